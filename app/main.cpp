@@ -1,0 +1,48 @@
+// rycheck: lists the ten-symbol words of "genome_file.txt", indexes them in
+// the purine-pyrimidine tree and reports, for every line of "reads.txt",
+// whether a plain scan and the tree find it. Arguments are ignored.
+
+#include <string>
+#include <vector>
+
+#include "app/read_report.h"
+#include "index/word_tree.h"
+#include "input/sequence_input.h"
+#include "platform/key_wait.h"
+#include "platform/standard_output.h"
+
+namespace {
+
+constexpr char kReduceToPurinesAndPyrimidines = 'B';
+
+}  // namespace
+
+int main() {
+    std::vector<std::string> words;
+    const std::string genome_file_name = "genome_file.txt";
+    if (!readGenomeFile(genome_file_name, words, kReduceToPurinesAndPyrimidines)) {
+        standardOutputIsIntact();
+        return 1;
+    }
+    printWords(words);
+
+    const std::vector<std::string> distinct = distinctWords(words);
+    TreeNode* root = buildTree(distinct);
+
+    std::vector<std::string> reads;
+    const std::string reads_file_name = "reads.txt";
+    if (!readReadsFile(reads_file_name, reads, kReduceToPurinesAndPyrimidines)) {
+        freeTree(root);
+        standardOutputIsIntact();
+        return 1;
+    }
+    printReport(reads, distinct, root);
+    freeTree(root);
+
+    // A report that never reached its destination is no success.
+    if (!standardOutputIsIntact()) {
+        return 1;
+    }
+    waitForKeyPress();
+    return 0;
+}

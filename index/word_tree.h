@@ -1,0 +1,35 @@
+#pragma once
+
+// The purine-pyrimidine tree: every word is a path from the root, a step to
+// `rChild` for each "r" and to `yChild` for each "y". The root itself stands
+// for the empty prefix and holds no symbol.
+//
+// A read is found exactly when it is non-empty, made of "r" and "y" only, and
+// a prefix of the leading "r"/"y" run of some word (the whole word, when the
+// word is made of "r" and "y" only, as every reduced word is). So every word
+// and every prefix of one is found, and nothing longer than a word is.
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+struct TreeNode {
+    char symbol;
+    TreeNode* rChild;
+    TreeNode* yChild;
+};
+
+// The tree of all `words`; null for an empty list. Ten-symbol words give at
+// most 2047 nodes, however many words there are.
+TreeNode* buildTree(const std::vector<std::string>& words);
+
+// Enters `word`, creating the root first when `root` is null. A word enters
+// up to its first symbol that is neither "r" nor "y".
+void insertWord(TreeNode*& root, const std::string& word);
+
+bool findRead(const TreeNode* root, const std::string& word);
+
+// Releases every node; a null root is allowed. `root` must not be used after.
+void freeTree(TreeNode* root);
+
+std::size_t countNodes(const TreeNode* root);

@@ -1,0 +1,131 @@
+#include "input/sequence_input.h"
+
+#include <algorithm>
+#include <array>
+#include <iterator>
+#include <utility>
+
+#include "platform/standard_output.h"
+#include "platform/text_file.h"
+
+namespace {
+
+using SymbolTable = std::array<char, 256>;
+
+constexpr SymbolTable makeSymbolTable(bool reduce) {
+    SymbolTable table{};
+    for (int byte = 0; byte < 256; ++byte) {
+        const char lowered =
+            static_cast<char>(byte >= 'A' && byte <= 'Z' ? byte - 'A' + 'a' : byte);
+        const char reduced = lowered == 'a' || lowered == 'g' ? 'r' : 'y';
+        table[static_cast<std::size_t>(byte)] = reduce ? reduced : lowered;
+    }
+    return table;
+}
+
+constexpr SymbolTable kReducedSymbols = makeSymbolTable(true);
+constexpr SymbolTable kLoweredSymbols = makeSymbolTable(false);
+
+const SymbolTable& symbolTable(char alphabetMode) {
+    return alphabetMode == 'B' || alphabetMode == 'b' ? kReducedSymbols : kLoweredSymbols;
+}
+
+constexpr std::array<bool, 256> makeWhitespaceTable() {
+    std::array<bool, 256> table{};
+    for (const char c : {' ', '\t', '\n', '\r', '\v', '\f'}) {
+        table[static_cast<unsigned char>(c)] = true;
+    }
+    return table;
+}
+
+constexpr std::array<bool, 256> kGenomeWhitespace = makeWhitespaceTable();
+
+// Moving a whole list in keeps the peak memory at one copy of the words.
+void appendAll(std::vector<std::string>& list, std::vector<std::string>&& more) {
+    if (list.empty()) {
+        list = std::move(more);
+    } else {
+        list.insert(list.end(), std::make_move_iterator(more.begin()),
+                    std::make_move_iterator(more.end()));
+    }
+}
+
+}  // namespace
+
+char convertSymbol(unsigned char byte, char alphabetMode) {
+    return symbolTable(alphabetMode)[byte];
+}
+
+std::vector<std::string> genomeWords(std::string bytes, char alphabetMode) {
+    const SymbolTable& symbols = symbolTable(alphabetMode);
+    const std::size_t text_size = textModeContent(bytes).size();
+
+    // The bases are packed to the front of the buffer in place, so the genome
+    // is held once while the words are cut from it.
+    std::size_t bases = 0;
+    for (std::size_t i = 0; i < text_size; ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        bytes[bases] = symbols[byte];
+        bases += kGenomeWhitespace[byte] ? 0U : 1U;
+    }
+
+    std::vector<std::string> words;
+    if (bases < kWordLength) {
+        return words;
+    }
+    words.reserve(bases - kWordLength + 1);
+    for (std::size_t start = 0; start + kWordLength <= bases; ++start) {
+        words.emplace_back(bytes.data() + start, kWordLength);
+    }
+    return words;
+}
+
+std::vector<std::string> readsFromText(std::string_view bytes, char alphabetMode) {
+    const SymbolTable& symbols = symbolTable(alphabetMode);
+    std::string_view text = textModeContent(bytes);
+    std::vector<std::string> reads;
+    reads.reserve(countTextLines(text));
+    while (!text.empty()) {
+        const std::string_view line = takeTextLine(text);
+        std::string& read = reads.emplace_back(line.size(), '\0');
+        std::transform(line.begin(), line.end(), read.begin(),
+                       [&symbols](char c) { return symbols[static_cast<unsigned char>(c)]; });
+    }
+    return reads;
+}
+
+bool readGenomeFile(std::string genome_file_name, std::vector<std::string>& words,
+                    char alphabetMode) {
+    std::optional<std::string> in = readFileBytes(genome_file_name);
+    if (!in) {
+        writeStandardOutput("The genome file could not be opened. Check the location.\t");
+        return false;
+    }
+    appendAll(words, genomeWords(std::move(*in), alphabetMode));
+    return true;
+}
+
+bool readReadsFile(std::string reads_file_name, std::vector<std::string>& reads,
+                   char alphabetMode) {
+    const std::optional<std::string> in = readFileBytes(reads_file_name);
+    if (!in) {
+        writeStandardOutput("The read file could not be opened. Check the location.\t");
+        return false;
+    }
+    appendAll(reads, readsFromText(*in, alphabetMode));
+    return true;
+}
+
+bool printWords(const std::vector<std::string>& words) {
+    std::string pending;
+    for (const std::string& word : words) {
+        pending += word;
+        pending += '\n';
+        writeWhenFull(pending);
+    }
+    pending += "Vector total size is: ";
+    pending += std::to_string(words.size());
+    pending += '\n';
+    writeStandardOutput(pending);
+    return true;
+}

@@ -1,0 +1,111 @@
+// Runs the built program on small files and compares its whole output.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "run_program.h"
+#include "scratch_dir.h"
+
+namespace {
+
+const std::string kWorkedGenome = "AACCGGTTAACC\n";
+const std::string kWorkedReads = "ACCGGTTAAC\nAACCGGTTAA\nACC\nA\nAACCGGTTAACC\n";
+const std::string kWorkedListing =
+    "rryyrryyrr\n"
+    "ryyrryyrry\n"
+    "yyrryyrryy\n"
+    "Vector total size is: 3\n";
+const std::string kWorkedOutput =
+    kWorkedListing +
+    "Genome: ryyrryyrry[Expected Result = FOUND][Actual Result = FOUND]\n"
+    "Genome: rryyrryyrr[Expected Result = FOUND][Actual Result = FOUND]\n"
+    "Genome: ryy[Expected Result = NOT FOUND][Actual Result = FOUND]\n"
+    "Genome: r[Expected Result = NOT FOUND][Actual Result = FOUND]\n"
+    "Genome: rryyrryyrryy[Expected Result = NOT FOUND][Actual Result = NOT FOUND]\n";
+const std::string kNoGenome = "The genome file could not be opened. Check the location.\t";
+const std::string kNoReads = "The read file could not be opened. Check the location.\t";
+
+// How an input file stands in the run's folder: absent, a folder in its
+// place, or a file with the given text.
+struct Input {
+    enum Kind { kAbsent, kFolder, kText } kind;
+    std::string text;
+};
+const Input kAbsent = {Input::kAbsent, ""};
+const Input kFolder = {Input::kFolder, ""};
+Input text(std::string bytes) { return {Input::kText, std::move(bytes)}; }
+
+struct RunCase {
+    const char* name;
+    Input genome;
+    Input reads;
+    std::string output;
+    int status;
+};
+
+const RunCase kRunCases[] = {
+    {"worked example", text(kWorkedGenome), text(kWorkedReads), kWorkedOutput, 0},
+    {"no genome file", kAbsent, text(kWorkedReads), kNoGenome, 1},
+    {"folder in place of the genome file", kFolder, text(kWorkedReads), kNoGenome, 1},
+    {"no genome file and no reads file", kAbsent, kAbsent, kNoGenome, 1},
+    {"no reads file", text(kWorkedGenome), kAbsent, kWorkedListing + kNoReads, 1},
+    {"folder in place of the reads file", text(kWorkedGenome), kFolder, kWorkedListing + kNoReads,
+     1},
+    {"empty reads file", text(kWorkedGenome), text(""), kWorkedListing, 0},
+    {"genome shorter than a word", text("ACGTACGTA\n"), text("AC\nACGTACGTA\n"),
+     "Vector total size is: 0\n"
+     "Genome: ry[Expected Result = NOT FOUND][Actual Result = NOT FOUND]\n"
+     "Genome: ryryryryr[Expected Result = NOT FOUND][Actual Result = NOT FOUND]\n",
+     0},
+    {"empty line among the reads", text(kWorkedGenome), text("yy\n\nAACCGGTTAA"),
+     kWorkedListing + "Genome: yy[Expected Result = NOT FOUND][Actual Result = FOUND]\n"
+                      "Genome: [Expected Result = NOT FOUND][Actual Result = NOT FOUND]\n"
+                      "Genome: rryyrryyrr[Expected Result = FOUND][Actual Result = FOUND]\n",
+     0},
+};
+
+void place(const ScratchDir& dir, const char* name, const Input& input, bool crlf) {
+    if (input.kind == Input::kFolder) {
+        std::filesystem::create_directory(dir.path / name);
+    } else if (input.kind == Input::kText) {
+        dir.write(name, crlf ? withCrlf(input.text) : input.text);
+    }
+}
+
+TEST(EndToEnd, WholeOutputAndStatusInBothLineEnds) {
+    for (const bool crlf : {false, true}) {
+        for (const RunCase& c : kRunCases) {
+            const ScratchDir dir;
+            place(dir, "genome_file.txt", c.genome, crlf);
+            place(dir, "reads.txt", c.reads, crlf);
+            const RunResult run = runRycheck(dir);
+            const std::string where =
+                std::string(c.name) + (crlf ? " (CRLF)" : " (LF)") + "\n  command: " + run.command;
+            EXPECT_EQ(run.output, c.output) << where;
+            EXPECT_EQ(run.status, c.status) << where;
+            EXPECT_EQ(run.errors, "") << where;
+        }
+    }
+}
+
+TEST(EndToEnd, ArgumentsAreIgnored) {
+    const ScratchDir dir;
+    dir.write("genome_file.txt", kWorkedGenome);
+    dir.write("reads.txt", kWorkedReads);
+    const RunResult run = runRycheck(dir, "--help reads.txt other.txt");
+    EXPECT_EQ(run.output, kWorkedOutput) << run.command;
+    EXPECT_EQ(run.status, 0) << run.command;
+}
+
+TEST(EndToEnd, UnwritableOutputFailsTheRun) {
+    const ScratchDir dir;
+    dir.write("genome_file.txt", kWorkedGenome);
+    dir.write("reads.txt", kWorkedReads);
+    const RunResult run = runRycheck(dir, "", "/dev/full");
+    EXPECT_EQ(run.status, 1) << run.command;
+    EXPECT_EQ(run.errors, "") << run.command;
+}
+
+}  // namespace

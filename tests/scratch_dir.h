@@ -1,0 +1,50 @@
+#pragma once
+
+// A fresh, empty folder per test, removed with everything in it afterwards.
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <string_view>
+
+struct ScratchDir {
+    std::filesystem::path path;
+
+    ScratchDir() {
+        std::random_device entropy;
+        path = std::filesystem::temp_directory_path() /
+               ("rycheck-test-" + std::to_string(entropy()) + std::to_string(entropy()));
+        std::filesystem::create_directories(path);
+    }
+    ~ScratchDir() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+
+    std::string file(std::string_view name) const { return (path / name).string(); }
+
+    void write(std::string_view name, std::string_view bytes) const {
+        std::ofstream out(path / name, std::ios::binary);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+};
+
+// The same text with every line feed written as CR LF.
+inline std::string withCrlf(std::string_view text) {
+    std::string crlf;
+    for (const char c : text) {
+        if (c == '\n') {
+            crlf += '\r';
+        }
+        crlf += c;
+    }
+    return crlf;
+}
+
+inline std::string readWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}

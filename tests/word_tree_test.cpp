@@ -1,0 +1,110 @@
+#include "index/word_tree.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Words = std::vector<std::string>;
+
+// The tree's contract, stated directly: the read is non-empty, made of "r"
+// and "y" only, and a prefix of the leading "r"/"y" run of some word.
+bool modelFinds(const Words& words, const std::string& read) {
+    if (read.empty() || read.find_first_not_of("ry") != std::string::npos) {
+        return false;
+    }
+    for (const std::string& word : words) {
+        const std::string run = word.substr(0, word.find_first_not_of("ry"));
+        if (run.compare(0, read.size(), read) == 0 && read.size() <= run.size()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Every string of "r" and "y" up to `longest` symbols, the empty one included.
+Words allRyStrings(std::size_t longest) {
+    Words all = {""};
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (all[i].size() < longest) {
+            all.push_back(all[i] + 'r');
+            all.push_back(all[i] + 'y');
+        }
+    }
+    return all;
+}
+
+Words allRyWords() {
+    Words words;
+    for (const std::string& s : allRyStrings(10)) {
+        if (s.size() == 10) {
+            words.push_back(s);
+        }
+    }
+    return words;
+}
+
+struct TreeCase {
+    const char* name;
+    Words words;
+    std::size_t nodes;
+};
+
+const TreeCase kTreeCases[] = {
+    {"no words", {}, 0},
+    {"one word", {"rryyyyyyyy"}, 11},
+    {"a word twice", {"rrrrrrrrrr", "rrrrrrrrrr"}, 11},
+    {"words sharing their first symbol", {"rryyrryyrr", "ryyrryyrry"}, 20},
+    {"words sharing nothing", {"yrrrrrrrrr", "ryyyyyyyyy"}, 21},
+    {"a word and its prefix run", {"ryryryryry", "ryryr"}, 11},
+    {"a symbol other than r and y stops the word", {"ryaryryryr", "crrrrrrrrr"}, 3},
+    {"an empty word", {""}, 1},
+    {"every ten-symbol word", allRyWords(), 2047},
+};
+
+TEST(WordTree, NodeCountsAndLookupsMatchTheContract) {
+    const Words reads = [] {
+        Words all = allRyStrings(12);
+        for (const char* odd : {"a", "ra", "rya", "ryaryryryr", "cr", "crrrrrrrrr", "rR", "r y"}) {
+            all.emplace_back(odd);
+        }
+        return all;
+    }();
+    for (const TreeCase& c : kTreeCases) {
+        TreeNode* root = buildTree(c.words);
+        EXPECT_EQ(countNodes(root), c.nodes) << c.name;
+        for (const std::string& read : reads) {
+            ASSERT_EQ(findRead(root, read), modelFinds(c.words, read))
+                << c.name << ", read \"" << read << '"';
+        }
+        freeTree(root);
+    }
+}
+
+TEST(WordTree, RootStandsForTheEmptyPrefix) {
+    TreeNode* root = buildTree({"ryyyyyyyyy"});
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->symbol, '\0');
+    EXPECT_EQ(root->yChild, nullptr);
+    ASSERT_NE(root->rChild, nullptr);
+    EXPECT_EQ(root->rChild->symbol, 'r');
+    ASSERT_NE(root->rChild->yChild, nullptr);
+    EXPECT_EQ(root->rChild->yChild->symbol, 'y');
+    freeTree(root);
+}
+
+TEST(WordTree, EmptyTreeFindsNothing) {
+    TreeNode* root = nullptr;
+    EXPECT_FALSE(findRead(root, "r"));
+    EXPECT_FALSE(findRead(root, ""));
+    freeTree(root);
+    insertWord(root, "yr");
+    EXPECT_TRUE(findRead(root, "y"));
+    EXPECT_TRUE(findRead(root, "yr"));
+    EXPECT_FALSE(findRead(root, "yry"));
+    freeTree(root);
+}
+
+}  // namespace
