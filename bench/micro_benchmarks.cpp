@@ -1,0 +1,103 @@
+// The stages of a run one at a time, on inputs of the size that matters.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/read_report.h"
+#include "index/word_tree.h"
+#include "input/sequence_input.h"
+
+namespace {
+
+std::uint64_t nextRandom(std::uint64_t& state) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return state >> 33;
+}
+
+std::string randomBases(std::size_t count, std::uint64_t seed, std::size_t lineWidth = 0) {
+    static const char kBases[] = "ACGT";
+    std::string bases;
+    for (std::size_t i = 0; i < count; ++i) {
+        bases += kBases[nextRandom(seed) % 4];
+        if (lineWidth != 0 && i % lineWidth == lineWidth - 1) {
+            bases += '\n';
+        }
+    }
+    return bases;
+}
+
+// Every ten-symbol word over "r"/"y", in a scrambled order.
+std::vector<std::string> allRyWords() {
+    std::vector<std::string> words;
+    for (std::uint32_t code = 0; code < 1024; ++code) {
+        const std::uint32_t scrambled = (code * 617) % 1024;
+        std::string word(10, 'r');
+        for (std::size_t bit = 0; bit < 10; ++bit) {
+            if (scrambled >> bit & 1) {
+                word[bit] = 'y';
+            }
+        }
+        words.push_back(word);
+    }
+    return words;
+}
+
+void cutWordsFromOneMebibyte(benchmark::State& state) {
+    const std::string text = randomBases(std::size_t{1} << 20, 1, 60);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(genomeWords(text, 'B'));
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(cutWordsFromOneMebibyte)->Unit(benchmark::kMillisecond);
+
+void readOneHundredThousandLines(benchmark::State& state) {
+    std::string text;
+    std::uint64_t seed = 2;
+    for (int i = 0; i < 100000; ++i) {
+        text += randomBases(2 + nextRandom(seed) % 40, seed) + "\n";
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(readsFromText(text, 'B'));
+    }
+}
+BENCHMARK(readOneHundredThousandLines)->Unit(benchmark::kMillisecond);
+
+void buildTreeFromOneMillionWords(benchmark::State& state) {
+    const std::vector<std::string> words = genomeWords(randomBases(1000009, 3), 'B');
+    for (auto _ : state) {
+        TreeNode* root = buildTree(words);
+        benchmark::DoNotOptimize(root);
+        freeTree(root);
+    }
+}
+BENCHMARK(buildTreeFromOneMillionWords)->Unit(benchmark::kMillisecond);
+
+void findReadInFullTree(benchmark::State& state) {
+    const std::vector<std::string> words = allRyWords();
+    TreeNode* root = buildTree(words);
+    std::size_t next = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(findRead(root, words[next++ % words.size()]));
+    }
+    freeTree(root);
+}
+BENCHMARK(findReadInFullTree);
+
+// The reference scan over all 1024 distinct words: the last one is the worst
+// case for a present read, and an absent read of ten symbols is compared with
+// every entry.
+void containsWordOver1024(benchmark::State& state, bool present) {
+    const std::vector<std::string> words = allRyWords();
+    const std::string read = present ? words.back() : "rryyrryyra";
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(containsWord(words, read));
+    }
+}
+BENCHMARK_CAPTURE(containsWordOver1024, present_last, true);
+BENCHMARK_CAPTURE(containsWordOver1024, absent, false);
+
+}  // namespace

@@ -1,0 +1,210 @@
+#!/usr/bin/env python3
+"""Times rycheck on the benchmark workloads against the cost of writing its output.
+
+    bench/run_benchmark.py            full workloads, 5 runs each, and the scaling plot
+    bench/run_benchmark.py --quick    small workloads, one run each (what CI runs)
+
+Builds the Release binary and the generator (preset "bench"), makes each
+workload once (cached under build/bench/workloads), runs rycheck after a
+warm-up with standard input from /dev/null and standard output to a file,
+copies a file of exactly that output's size with dd bs=128K right after each
+run, and reads the peak RSS of each run with GNU time. The output
+of every workload must match its SHA-256 in bench/digests.txt.
+"""
+
+import argparse
+import hashlib
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import time
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent
+BUILD = ROOT / "build" / "bench"
+RYCHECK = BUILD / "rycheck"
+GENERATOR = BUILD / "bench" / "make_workload"
+MICRO = BUILD / "bench" / "rycheck_micro_benchmarks"
+DIGESTS = ROOT / "bench" / "digests.txt"
+PLOT = ROOT / "docs" / "scaling.png"
+TIME = "/usr/bin/time"
+
+# name: (generator arguments, bytes of RSS allowed per genome base, per read)
+WORKLOADS = {
+    "W1": (["--bases", "10000000", "--reads", "100000"], 36, 0, 6),
+    "W2": (["--bases", "1000000", "--reads", "1000000"], 36, 96, 8),
+    "W3": (["--bases", "10000000", "--reads", "100000", "--mix", "hostile"], 36, 0, 6),
+}
+SCALING_BASES = [100000, 300000, 1000000, 3000000, 10000000]
+SCALING_READS = 100000
+
+
+def quick(arguments):
+    """The same workload at a hundredth of its size."""
+    scaled = list(arguments)
+    for flag in ("--bases", "--reads"):
+        i = scaled.index(flag)
+        scaled[i + 1] = str(max(1, int(scaled[i + 1]) // 100))
+    return scaled
+
+
+def install_missing(packages):
+    missing = [p for p in packages
+               if subprocess.run(["dpkg", "-s", p], capture_output=True).returncode != 0]
+    if missing:
+        print("installing", " ".join(missing), flush=True)
+        env = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
+        subprocess.run(["apt-get", "update", "-q"], check=True, env=env)
+        subprocess.run(["apt-get", "install", "-y", "-q", *missing], check=True, env=env)
+
+
+def build():
+    for step in (["cmake", "--preset", "bench"], ["cmake", "--build", "--preset", "bench"]):
+        subprocess.run(step, cwd=ROOT, check=True, stdout=subprocess.DEVNULL)
+
+
+def workload(name, arguments):
+    folder = BUILD / "workloads" / (name + "-" + "_".join(a.strip("-") for a in arguments))
+    if not (folder / "reads.txt").exists():
+        folder.mkdir(parents=True, exist_ok=True)
+        subprocess.run([str(GENERATOR), *arguments, str(folder)], check=True)
+    return folder
+
+
+def run_once(folder, output):
+    """Seconds and peak RSS in bytes of one run of rycheck."""
+    # GNU time, a small process, reports the peak: a child forked from this
+    # Python process would carry Python's own peak with it through exec.
+    peak_file = folder / "peak-rss.txt"
+    with open(os.devnull, "rb") as stdin, open(output, "wb") as stdout:
+        start = time.perf_counter()
+        status = subprocess.run([TIME, "-f", "%M", "-o", str(peak_file), str(RYCHECK)],
+                                cwd=folder, stdin=stdin, stdout=stdout).returncode
+        seconds = time.perf_counter() - start
+    if status != 0:
+        sys.exit(f"rycheck failed in {folder}: status {status}")
+    return seconds, int(peak_file.read_text().split()[-1]) * 1024
+
+
+def dd_copy(output):
+    """Seconds to read and write a file of the output's size: the floor."""
+    copy = output.with_suffix(".copy")
+    start = time.perf_counter()
+    subprocess.run(["dd", f"if={output}", f"of={copy}", "bs=128K"], check=True,
+                   stderr=subprocess.DEVNULL)
+    seconds = time.perf_counter() - start
+    copy.unlink()
+    return seconds
+
+
+def sha256(path):
+    digest = hashlib.sha256()
+    with open(path, "rb") as f:
+        for block in iter(lambda: f.read(1 << 20), b""):
+            digest.update(block)
+    return digest.hexdigest()
+
+
+def measure(folder, runs):
+    output = folder / "output.txt"
+    run_once(folder, output)  # warm-up: the files are in the page cache afterwards
+    times, ratios, peaks = [], [], []
+    for _ in range(runs):
+        seconds, peak = run_once(folder, output)
+        times.append(seconds)
+        ratios.append(seconds / dd_copy(output))
+        peaks.append(peak)
+    return {"seconds": statistics.median(times), "ratio": statistics.median(ratios),
+            "peak": max(peaks), "digest": sha256(output), "size": output.stat().st_size,
+            "dd": statistics.median(dd_copy(output) for _ in range(3))}
+
+
+def read_digests():
+    if not DIGESTS.exists():
+        return {}
+    pairs = (line.split() for line in DIGESTS.read_text().splitlines() if line.strip())
+    return {name: digest for name, digest in pairs}
+
+
+def scaling_plot(runs):
+    install_missing(["gnuplot-nox"])
+    data = BUILD / "scaling.dat"
+    with open(data, "w") as out:
+        for bases in SCALING_BASES:
+            folder = workload(f"S{bases}", ["--bases", str(bases), "--reads", str(SCALING_READS)])
+            m = measure(folder, runs)
+            out.write(f"{bases} {m['seconds']:.4f} {m['dd']:.4f}\n")
+            print(f"  scaling {bases:>9} bases: {m['seconds']:.3f} s, dd {m['dd']:.3f} s", flush=True)
+    PLOT.parent.mkdir(exist_ok=True)
+    script = f"""
+set terminal pngcairo size 720,450 font "sans,10"
+set output "{PLOT}"
+set title "rycheck on genomes of 10^5 to 10^7 bases, {SCALING_READS} reads"
+set xlabel "genome bases"
+set ylabel "seconds"
+set key top left
+set grid
+plot "{data}" using 1:2 with linespoints lw 2 title "rycheck", \\
+     "{data}" using 1:3 with linespoints lw 2 title "dd copy of its output (floor)"
+"""
+    subprocess.run(["gnuplot"], input=script, text=True, check=True)
+    print(f"  plot written to {PLOT.relative_to(ROOT)}")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--quick", action="store_true", help="small workloads, one run each")
+    parser.add_argument("--runs", type=int, help="timed runs per workload (default 5, quick 1)")
+    parser.add_argument("--no-plot", action="store_true", help="skip the scaling plot")
+    parser.add_argument("--no-micro", action="store_true", help="skip the micro-benchmarks")
+    parser.add_argument("--write-digests", action="store_true",
+                        help="record the outputs' digests instead of checking them")
+    options = parser.parse_args()
+    runs = options.runs or (1 if options.quick else 5)
+
+    install_missing(["cmake", "ninja-build", "g++", "libbenchmark-dev", "time"])
+    build()
+    digests = read_digests()
+    changed = []
+    print(f"{os.cpu_count()} cores, {time.strftime('%Y-%m-%d')}, {runs} run(s) per workload")
+    print(f"{'workload':<10}{'median s':>9}{'dd s':>8}{'÷ dd':>7}{'goal':>6}"
+          f"{'peak RSS':>11}{'budget':>11}{'B/base':>8}  per read")
+    results = {}
+    for name, (arguments, per_base, per_read, goal) in WORKLOADS.items():
+        if options.quick:
+            name, arguments = name + "-quick", quick(arguments)
+        bases = int(arguments[arguments.index("--bases") + 1])
+        reads = int(arguments[arguments.index("--reads") + 1])
+        m = measure(workload(name, arguments), runs)
+        results[name] = m
+        budget = per_base * bases + per_read * reads
+        per_read_cost = ""
+        if per_read:
+            genome_only = measure(workload(name + "-genome-only",
+                                           [*arguments[:arguments.index("--reads")],
+                                            "--reads", "0"]), runs)
+            per_read_cost = f"{(m['seconds'] - genome_only['seconds']) / reads * 1e6:.2f} µs"
+        print(f"{name:<10}{m['seconds']:>9.3f}{m['dd']:>8.3f}{m['ratio']:>7.2f}{goal:>6}"
+              f"{m['peak'] / 1e6:>9.1f}MB{budget / 1e6:>9.1f}MB{m['peak'] / bases:>8.1f}"
+              f"  {per_read_cost}", flush=True)
+        if options.write_digests:
+            digests[name] = m["digest"]
+        elif digests.get(name) != m["digest"]:
+            changed.append(name)
+
+    if options.write_digests:
+        DIGESTS.write_text("".join(f"{k} {v}\n" for k, v in sorted(digests.items())))
+        print(f"digests written to {DIGESTS.relative_to(ROOT)}")
+    if not options.quick and not options.no_plot:
+        scaling_plot(min(runs, 3))
+    if not options.no_micro:
+        micro = [str(MICRO)] + (["--benchmark_min_time=0.01"] if options.quick else [])
+        subprocess.run(micro, check=True)
+    if changed:
+        sys.exit("output changed for " + ", ".join(changed) + " (see bench/digests.txt)")
+
+
+if __name__ == "__main__":
+    main()
