@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <iterator>
 #include <utility>
 
+#include "platform/memory_advice.h"
 #include "platform/standard_output.h"
 #include "platform/text_file.h"
 
@@ -40,6 +42,8 @@ constexpr std::array<bool, 256> makeWhitespaceTable() {
 
 constexpr std::array<bool, 256> kGenomeWhitespace = makeWhitespaceTable();
 
+constexpr std::size_t kListingChunk = std::size_t{1} << 16;
+
 // Moving a whole list in keeps the peak memory at one copy of the words.
 void appendAll(std::vector<std::string>& list, std::vector<std::string>&& more) {
     if (list.empty()) {
@@ -74,8 +78,12 @@ std::vector<std::string> genomeWords(std::string bytes, char alphabetMode) {
         return words;
     }
     words.reserve(bases - kWordLength + 1);
+    adviseHugePages(words.data(), words.capacity() * sizeof(std::string));
     for (std::size_t start = 0; start + kWordLength <= bases; ++start) {
-        words.emplace_back(bytes.data() + start, kWordLength);
+        // A copy of constant length compiles to two moves; the string
+        // constructor would call memcpy for every word.
+        std::memcpy(words.emplace_back(kWordLength, '\0').data(), bytes.data() + start,
+                    kWordLength);
     }
     return words;
 }
@@ -117,15 +125,31 @@ bool readReadsFile(std::string reads_file_name, std::vector<std::string>& reads,
 }
 
 bool printWords(const std::vector<std::string>& words) {
-    std::string pending;
-    for (const std::string& word : words) {
-        pending += word;
-        pending += '\n';
-        writeWhenFull(pending);
+    // Each chunk of the listing is sized first and then filled through a
+    // pointer: appending eleven-byte lines one by one costs a capacity check
+    // and a call to memcpy each, a real share of a run over a long genome.
+    std::string chunk;
+    for (std::size_t first = 0; first < words.size();) {
+        std::size_t last = first;
+        std::size_t bytes = 0;
+        while (last < words.size() && bytes < kListingChunk) {
+            bytes += words[last++].size() + 1;
+        }
+        chunk.resize(bytes);
+        char* out = chunk.data();
+        for (std::size_t i = first; i < last; ++i) {
+            const std::string& word = words[i];
+            if (word.size() == kWordLength) {
+                std::memcpy(out, word.data(), kWordLength);
+            } else {
+                std::memcpy(out, word.data(), word.size());
+            }
+            out += word.size();
+            *out++ = '\n';
+        }
+        writeStandardOutput(chunk);
+        first = last;
     }
-    pending += "Vector total size is: ";
-    pending += std::to_string(words.size());
-    pending += '\n';
-    writeStandardOutput(pending);
+    writeStandardOutput("Vector total size is: " + std::to_string(words.size()) + "\n");
     return true;
 }

@@ -1,0 +1,25 @@
+#include "platform/memory_advice.h"
+
+#ifdef __linux__
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+
+void adviseHugePages(void* start, std::size_t bytes) {
+    // madvise takes whole pages: advise only the pages inside the block.
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto begin = reinterpret_cast<std::uintptr_t>(start);
+    const std::uintptr_t first = (begin + page - 1) / page * page;
+    const std::uintptr_t end = (begin + bytes) / page * page;
+    if (end > first) {
+        madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+    }
+}
+
+#else
+
+void adviseHugePages(void*, std::size_t) {}
+
+#endif
