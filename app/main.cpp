@@ -27,6 +27,7 @@ int main() {
     printWords(words);
 
     const std::vector<std::string> distinct = distinctWords(words);
+    const std::vector<PackedWord> reference = packWords(distinct);
     TreeNode* root = buildTree(distinct);
 
     std::vector<std::string> reads;
@@ -36,7 +37,7 @@ int main() {
         standardOutputIsIntact();
         return 1;
     }
-    printReport(reads, distinct, root);
+    printReport(reads, reference, root);
     freeTree(root);
 
     // A report that never reached its destination is no success.

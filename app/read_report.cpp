@@ -1,6 +1,9 @@
 #include "app/read_report.h"
 
+#include <algorithm>
 #include <bitset>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <unordered_set>
 
@@ -8,29 +11,58 @@
 
 namespace {
 
-constexpr std::size_t kRyWordLength = 10;
+// Ten bytes as one 8-byte and one 2-byte integer: comparing those is a few
+// instructions, where a string or array comparison calls memcmp per entry.
+struct WordBits {
+    std::uint64_t head;
+    std::uint16_t tail;
+};
+
+// One test for both parts, without a branch between them: the scan would
+// otherwise mispredict the first test for a good share of the entries.
+bool sameBits(const WordBits& a, const WordBits& b) {
+    return ((a.head ^ b.head) | static_cast<std::uint64_t>(a.tail ^ b.tail)) == 0;
+}
+
+WordBits bitsOf(const char* bytes) {
+    WordBits bits;
+    std::memcpy(&bits.head, bytes, sizeof bits.head);
+    std::memcpy(&bits.tail, bytes + sizeof bits.head, sizeof bits.tail);
+    return bits;
+}
 
 // A ten-symbol word of "r" and "y" read as a ten-bit number, or -1 for any
 // other word. It lets the common case skip hashing altogether.
+//
+// "r" (0x72) and "y" (0x79) differ in the bits 0x0b, so after an exclusive or
+// with "rrrrrrrr" a word of "r"/"y" has only the bytes 0x00 and 0x0b, and the
+// low bit of each byte is its symbol; a multiplication gathers those bits.
 int ryWordCode(const std::string& word) {
-    if (word.size() != kRyWordLength) {
+    if (word.size() != kWordLength) {
         return -1;
     }
-    int code = 0;
-    for (const char symbol : word) {
-        if (symbol != 'r' && symbol != 'y') {
-            return -1;
-        }
-        code = code * 2 + (symbol == 'y' ? 1 : 0);
+    const WordBits bits = bitsOf(word.data());
+    const std::uint64_t head = bits.head ^ 0x7272727272727272U;
+    const auto tail = static_cast<std::uint16_t>(bits.tail ^ 0x7272U);
+    const std::uint64_t headLow = head & 0x0101010101010101U;
+    const auto tailLow = static_cast<std::uint16_t>(tail & 0x0101U);
+    if (head != headLow * 0x0b || tail != tailLow * 0x0b) {
+        return -1;
     }
-    return code;
+    const std::uint64_t headCode = (headLow * 0x0102040810204080U) >> 56;
+    const unsigned tailCode = (tailLow & 1U) | (tailLow >> 7);
+    return static_cast<int>(headCode << 2 | tailCode);
 }
 
 }  // namespace
 
-bool containsWord(const std::vector<std::string>& words, const std::string& word) {
-    for (const std::string& entry : words) {
-        if (entry == word) {
+bool containsWord(const std::vector<PackedWord>& words, const std::string& word) {
+    if (word.size() != kWordLength) {
+        return false;
+    }
+    const WordBits wanted = bitsOf(word.data());
+    for (const PackedWord& entry : words) {
+        if (sameBits(bitsOf(entry.data()), wanted)) {
             return true;
         }
     }
@@ -39,7 +71,7 @@ bool containsWord(const std::vector<std::string>& words, const std::string& word
 
 std::vector<std::string> distinctWords(const std::vector<std::string>& words) {
     std::vector<std::string> distinct;
-    std::bitset<std::size_t{1} << kRyWordLength> seenRyWords;
+    std::bitset<std::size_t{1} << kWordLength> seenRyWords;
     std::unordered_set<std::string_view> seenOtherWords;
     for (const std::string& word : words) {
         const int code = ryWordCode(word);
@@ -57,7 +89,18 @@ std::vector<std::string> distinctWords(const std::vector<std::string>& words) {
     return distinct;
 }
 
-void printReport(const std::vector<std::string>& reads, const std::vector<std::string>& words,
+std::vector<PackedWord> packWords(const std::vector<std::string>& words) {
+    std::vector<PackedWord> packed;
+    packed.reserve(words.size());
+    for (const std::string& word : words) {
+        if (word.size() == kWordLength) {
+            std::copy(word.begin(), word.end(), packed.emplace_back().begin());
+        }
+    }
+    return packed;
+}
+
+void printReport(const std::vector<std::string>& reads, const std::vector<PackedWord>& words,
                  const TreeNode* root) {
     std::string pending;
     for (const std::string& word : reads) {

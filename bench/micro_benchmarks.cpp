@@ -76,6 +76,14 @@ void buildTreeFromOneMillionWords(benchmark::State& state) {
 }
 BENCHMARK(buildTreeFromOneMillionWords)->Unit(benchmark::kMillisecond);
 
+void distinctWordsOfOneMillion(benchmark::State& state) {
+    const std::vector<std::string> words = genomeWords(randomBases(1000009, 3), 'B');
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(distinctWords(words));
+    }
+}
+BENCHMARK(distinctWordsOfOneMillion)->Unit(benchmark::kMillisecond);
+
 void findReadInFullTree(benchmark::State& state) {
     const std::vector<std::string> words = allRyWords();
     TreeNode* root = buildTree(words);
@@ -92,9 +100,10 @@ BENCHMARK(findReadInFullTree);
 // every entry.
 void containsWordOver1024(benchmark::State& state, bool present) {
     const std::vector<std::string> words = allRyWords();
+    const std::vector<PackedWord> packed = packWords(words);
     const std::string read = present ? words.back() : "rryyrryyra";
     for (auto _ : state) {
-        benchmark::DoNotOptimize(containsWord(words, read));
+        benchmark::DoNotOptimize(containsWord(packed, read));
     }
 }
 BENCHMARK_CAPTURE(containsWordOver1024, present_last, true);

@@ -10,6 +10,20 @@ namespace {
 using Words = std::vector<std::string>;
 using namespace std::string_literals;
 
+// Every word of ten "r"/"y" symbols, in an order unlike counting.
+Words allRyWords() {
+    Words words;
+    for (unsigned code = 0; code < 1024; ++code) {
+        const unsigned scrambled = (code * 617) % 1024;
+        std::string word;
+        for (unsigned bit = 0; bit < 10; ++bit) {
+            word += (scrambled >> bit & 1U) != 0 ? 'y' : 'r';
+        }
+        words.push_back(word);
+    }
+    return words;
+}
+
 TEST(ContainsWord, IsTrueExactlyForAnEqualEntry) {
     const Words words = {"rryyrryyrr", "ryyrryyrry", "rryyrryyrr", "ab\0cdefghi"s};
     const struct {
@@ -20,10 +34,23 @@ TEST(ContainsWord, IsTrueExactlyForAnEqualEntry) {
         {"rryyrryyr", false}, {"rryyrryyrry", false}, {"ab", false},
         {"", false},          {"yyyyyyyyyy", false},
     };
+    const std::vector<PackedWord> packed = packWords(words);
     for (const auto& c : cases) {
-        EXPECT_EQ(containsWord(words, c.word), c.found) << '"' << c.word << '"';
+        EXPECT_EQ(containsWord(packed, c.word), c.found) << '"' << c.word << '"';
     }
     EXPECT_FALSE(containsWord({}, ""));
+    EXPECT_FALSE(containsWord({}, "rrrrrrrrrr"));
+}
+
+TEST(ContainsWord, FindsEveryEntryOfAFullList) {
+    const Words words = allRyWords();
+    const std::vector<PackedWord> packed = packWords(words);
+    for (const std::string& word : words) {
+        ASSERT_TRUE(containsWord(packed, word)) << word;
+        std::string changed = word;
+        changed[9] = 'a';
+        ASSERT_FALSE(containsWord(packed, changed)) << changed;
+    }
 }
 
 TEST(DistinctWords, KeepsFirstOccurrencesInOrder) {
@@ -32,6 +59,20 @@ TEST(DistinctWords, KeepsFirstOccurrencesInOrder) {
     EXPECT_EQ(distinctWords(words),
               (Words{"yyyyyyyyyy", "rrrrrrrrrr", "abcdefghij", "ryr", "ryr\0"s, "rrrrrrrrry"}));
     EXPECT_TRUE(distinctWords({}).empty());
+}
+
+TEST(DistinctWords, TellsAllTenSymbolWordsApart) {
+    const Words all = allRyWords();
+    Words repeated = all;
+    repeated.insert(repeated.end(), all.rbegin(), all.rend());
+    EXPECT_EQ(distinctWords(repeated), all);
+}
+
+TEST(PackWords, KeepsTenByteWordsInOrder) {
+    const std::vector<PackedWord> packed = packWords({"ryryryryry", "short", "abcdefghij"});
+    ASSERT_EQ(packed.size(), 2u);
+    EXPECT_EQ(std::string(packed[0].begin(), packed[0].end()), "ryryryryry");
+    EXPECT_EQ(std::string(packed[1].begin(), packed[1].end()), "abcdefghij");
 }
 
 }  // namespace
