@@ -11,24 +11,18 @@
 
 namespace {
 
-// Ten bytes as one 8-byte and one 2-byte integer: comparing those is a few
-// instructions, where a string or array comparison calls memcmp per entry.
-struct WordBits {
-    std::uint64_t head;
-    std::uint16_t tail;
-};
-
-// One test for both parts, without a branch between them: the scan would
-// otherwise mispredict the first test for a good share of the entries.
-bool sameBits(const WordBits& a, const WordBits& b) {
-    return ((a.head ^ b.head) | static_cast<std::uint64_t>(a.tail ^ b.tail)) == 0;
+// A ten-byte word as one 8-byte and one 2-byte integer: comparing those takes
+// a few instructions, where a string or array comparison calls memcmp.
+std::uint64_t headOf(const char* word) {
+    std::uint64_t head = 0;
+    std::memcpy(&head, word, sizeof head);
+    return head;
 }
 
-WordBits bitsOf(const char* bytes) {
-    WordBits bits;
-    std::memcpy(&bits.head, bytes, sizeof bits.head);
-    std::memcpy(&bits.tail, bytes + sizeof bits.head, sizeof bits.tail);
-    return bits;
+std::uint16_t tailOf(const char* word) {
+    std::uint16_t tail = 0;
+    std::memcpy(&tail, word + sizeof(std::uint64_t), sizeof tail);
+    return tail;
 }
 
 // A ten-symbol word of "r" and "y" read as a ten-bit number, or -1 for any
@@ -41,9 +35,8 @@ int ryWordCode(const std::string& word) {
     if (word.size() != kWordLength) {
         return -1;
     }
-    const WordBits bits = bitsOf(word.data());
-    const std::uint64_t head = bits.head ^ 0x7272727272727272U;
-    const auto tail = static_cast<std::uint16_t>(bits.tail ^ 0x7272U);
+    const std::uint64_t head = headOf(word.data()) ^ 0x7272727272727272U;
+    const auto tail = static_cast<std::uint16_t>(tailOf(word.data()) ^ 0x7272U);
     const std::uint64_t headLow = head & 0x0101010101010101U;
     const auto tailLow = static_cast<std::uint16_t>(tail & 0x0101U);
     if (head != headLow * 0x0b || tail != tailLow * 0x0b) {
@@ -60,9 +53,12 @@ bool containsWord(const std::vector<PackedWord>& words, const std::string& word)
     if (word.size() != kWordLength) {
         return false;
     }
-    const WordBits wanted = bitsOf(word.data());
+    const std::uint64_t head = headOf(word.data());
+    const std::uint16_t tail = tailOf(word.data());
     for (const PackedWord& entry : words) {
-        if (sameBits(bitsOf(entry.data()), wanted)) {
+        // The head alone tells all but a few entries apart, so the tail is
+        // read for those few only and the branch is almost never taken.
+        if (headOf(entry.data()) == head && tailOf(entry.data()) == tail) {
             return true;
         }
     }

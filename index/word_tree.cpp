@@ -53,7 +53,12 @@ bool findRead(const TreeNode* root, const std::string& word) {
     }
     const TreeNode* node = root;
     for (const char symbol : word) {
-        node = symbol == 'r' ? node->rChild : symbol == 'y' ? node->yChild : nullptr;
+        if (symbol != 'r' && symbol != 'y') {
+            return false;
+        }
+        // Both children are read and one kept, rather than branching on a
+        // symbol that is as likely "r" as "y".
+        node = symbol == 'r' ? node->rChild : node->yChild;
         if (node == nullptr) {
             return false;
         }
