@@ -93,6 +93,7 @@ std::vector<std::string> readsFromText(std::string_view bytes, char alphabetMode
     std::string_view text = textModeContent(bytes);
     std::vector<std::string> reads;
     reads.reserve(countTextLines(text));
+    adviseHugePages(reads.data(), reads.capacity() * sizeof(std::string));
     while (!text.empty()) {
         const std::string_view line = takeTextLine(text);
         std::string& read = reads.emplace_back(line.size(), '\0');
