@@ -1,0 +1,182 @@
+// Inputs that a careful user would not write but a file can hold: every one
+// has a stated outcome, checked on the built program.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "run_program.h"
+#include "scratch_dir.h"
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
+namespace {
+
+using namespace std::string_literals;
+
+const std::string kWorkedGenome = "AACCGGTTAACC\n";
+const std::string kWorkedListing =
+    "rryyrryyrr\n"
+    "ryyrryyrry\n"
+    "yyrryyrryy\n"
+    "Vector total size is: 3\n";
+const std::string kNoWords = "Vector total size is: 0\n";
+
+std::string report(const std::string& read, bool expected, bool actual) {
+    return "Genome: " + read +
+           (expected ? "[Expected Result = FOUND]" : "[Expected Result = NOT FOUND]") +
+           (actual ? "[Actual Result = FOUND]" : "[Actual Result = NOT FOUND]") + "\n";
+}
+
+struct HostileCase {
+    const char* name;
+    std::string genome;
+    std::string reads;
+    std::string output;
+};
+
+const HostileCase kHostileCases[] = {
+    {"zero bytes and bytes of 128 and above",
+     "AG\0\x80\xff"
+     "AGAGA\n"s,
+     "AG\0\n\x80\xff\n"s,
+     "rryyyrrrrr\nVector total size is: 1\n" + report("rry", false, true) +
+         report("yy", false, false)},
+    {"byte 26 first", "\x1a" + kWorkedGenome,
+     "\x1a"
+     "AC\n",
+     kNoWords},
+    {"byte 26 inside a line",
+     "AACCGGTTAACC\x1a"
+     "GGGG\n",
+     "AACCG\x1a"
+     "GG\nAC\n",
+     kWorkedListing + report("rryyr", false, true)},
+    {"byte 26 after the last line end", kWorkedGenome + "\x1a",
+     "AC\n\x1a"
+     "AC\n",
+     kWorkedListing + report("ry", false, true)},
+    {"CR-only line ends", "AACCGG\rTTAACC\r", "ACC\rA\r",
+     kWorkedListing + report("ryyyry", false, false)},
+    {"CR CR LF", "AACCGG\r\r\nTTAACC\r\r\n", "ACC\r\r\nA\r\r\n",
+     kWorkedListing + report("ryyy", false, false) + report("ry", false, true)},
+};
+
+TEST(HostileInput, EachHasItsStatedOutput) {
+    for (const HostileCase& c : kHostileCases) {
+        const ScratchDir dir;
+        dir.write("genome_file.txt", c.genome);
+        dir.write("reads.txt", c.reads);
+        const RunResult run = runRycheck(dir);
+        EXPECT_EQ(run.output, c.output) << c.name << "\n  command: " << run.command;
+        EXPECT_EQ(run.status, 0) << c.name;
+        EXPECT_EQ(run.errors, "") << c.name;
+    }
+}
+
+TEST(HostileInput, UnreadableFileIsReportedLikeAMissingOne) {
+#ifdef _WIN32
+    GTEST_SKIP() << "file permissions are a POSIX facility";
+#else
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "root reads every file, so an unreadable one cannot be made";
+    }
+    for (const char* unreadable : {"genome_file.txt", "reads.txt"}) {
+        const ScratchDir dir;
+        dir.write("genome_file.txt", kWorkedGenome);
+        dir.write("reads.txt", "AC\n");
+        std::filesystem::permissions(dir.path / unreadable, std::filesystem::perms::none);
+        const RunResult run = runRycheck(dir);
+        EXPECT_EQ(run.status, 1) << unreadable;
+        EXPECT_EQ(run.output,
+                  std::string(unreadable) == "reads.txt"
+                      ? kWorkedListing + "The read file could not be opened. Check the location.\t"
+                      : "The genome file could not be opened. Check the location.\t")
+            << unreadable;
+    }
+#endif
+}
+
+TEST(HostileInput, LongReadLineAndMillionEmptyLines) {
+    const ScratchDir dir;
+    dir.write("genome_file.txt", kWorkedGenome);
+    const std::string longLine(std::size_t{16} << 20, 'A');
+    dir.write("reads.txt", longLine + "\n" + std::string(1000000, '\n'));
+    std::string expected = kWorkedListing + report(std::string(longLine.size(), 'r'), false, false);
+    const std::string emptyRead = report("", false, false);
+    for (int i = 0; i < 1000000; ++i) {
+        expected += emptyRead;
+    }
+    const RunResult run = runRycheck(dir);
+    EXPECT_EQ(run.status, 0);
+    ASSERT_EQ(run.output.size(), expected.size());
+    EXPECT_TRUE(run.output == expected);
+}
+
+// Compares two large files block by block; on a difference, shows the line
+// around the first differing byte of each.
+::testing::AssertionResult sameFiles(const std::string& a, const std::string& b) {
+    std::ifstream left(a, std::ios::binary);
+    std::ifstream right(b, std::ios::binary);
+    std::string leftBlock(1 << 20, '\0');
+    std::string rightBlock(1 << 20, '\0');
+    for (std::size_t offset = 0;; offset += leftBlock.size()) {
+        left.read(leftBlock.data(), static_cast<std::streamsize>(leftBlock.size()));
+        right.read(rightBlock.data(), static_cast<std::streamsize>(rightBlock.size()));
+        const auto leftGot = static_cast<std::size_t>(left.gcount());
+        const auto rightGot = static_cast<std::size_t>(right.gcount());
+        const std::string_view l(leftBlock.data(), leftGot);
+        const std::string_view r(rightBlock.data(), rightGot);
+        if (l != r) {
+            std::size_t at = 0;
+            while (at < l.size() && at < r.size() && l[at] == r[at]) {
+                ++at;
+            }
+            const std::size_t from =
+                l.rfind('\n', at) == std::string_view::npos ? 0 : l.rfind('\n', at) + 1;
+            return ::testing::AssertionFailure()
+                   << "first difference at byte " << offset + at << ":\n  " << l.substr(from, 40)
+                   << "\n  " << r.substr(from, 40);
+        }
+        if (leftGot == 0) {
+            return ::testing::AssertionSuccess();
+        }
+    }
+}
+
+TEST(HostileInput, HugeGenomeGivesTheSameWordsInAnyLayout) {
+    const std::size_t bases = std::size_t{64} << 20;
+    std::string genome(bases, 'A');
+    const char kBases[] = "ACGTTGCA";
+    for (std::size_t i = 0; i < bases; ++i) {
+        genome[i] = kBases[(i * 2654435761U >> 13) % 8];
+    }
+    const ScratchDir oneLine;
+    oneLine.write("genome_file.txt", genome);
+    oneLine.write("reads.txt", genome.substr(1000, 10) + "\n");
+    const ScratchDir columns;
+    {
+        std::ofstream out(columns.path / "genome_file.txt", std::ios::binary);
+        for (std::size_t start = 0; start < bases; start += 60) {
+            out << genome.substr(start, 60) << "\r\n";
+        }
+    }
+    columns.write("reads.txt", genome.substr(1000, 10) + "\n");
+    genome.clear();
+    genome.shrink_to_fit();
+
+    const RunResult first = runRycheck(oneLine, "", oneLine.file("output.txt"));
+    const RunResult second = runRycheck(columns, "", columns.file("output.txt"));
+    ASSERT_EQ(first.status, 0) << first.command;
+    ASSERT_EQ(second.status, 0) << second.command;
+    EXPECT_TRUE(sameFiles(oneLine.file("output.txt"), columns.file("output.txt")));
+    EXPECT_EQ(std::filesystem::file_size(oneLine.file("output.txt")),
+              (bases - 9) * 11 + std::string("Vector total size is: 67108855\n").size() +
+                  report("rrrrrrrrrr", true, true).size());
+}
+
+}  // namespace
