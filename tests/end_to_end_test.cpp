@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "run_program.h"
@@ -100,12 +101,33 @@ TEST(EndToEnd, ArgumentsAreIgnored) {
 }
 
 TEST(EndToEnd, UnwritableOutputFailsTheRun) {
+#ifdef _WIN32
+    GTEST_SKIP() << "/dev/full is a POSIX facility";
+#endif
     const ScratchDir dir;
     dir.write("genome_file.txt", kWorkedGenome);
     dir.write("reads.txt", kWorkedReads);
     const RunResult run = runRycheck(dir, "", "/dev/full");
     EXPECT_EQ(run.status, 1) << run.command;
     EXPECT_EQ(run.errors, "") << run.command;
+}
+
+// The shipped examples, with LF and with CR LF line ends, give one and the
+// same report, byte for byte the one kept in tests/data, on every platform.
+TEST(EndToEnd, ExamplesGiveTheSameReportInBothLineEnds) {
+    const std::string genome = readWholeFile(nativePath(RYCHECK_EXAMPLES "/genome_file.txt"));
+    const std::string reads = readWholeFile(nativePath(RYCHECK_EXAMPLES "/reads.txt"));
+    const std::string expected =
+        readWholeFile(nativePath(RYCHECK_TEST_DATA "/examples_output.txt"));
+    ASSERT_FALSE(genome.empty() || reads.empty() || expected.empty());
+    for (const bool crlf : {false, true}) {
+        const ScratchDir dir;
+        dir.write("genome_file.txt", crlf ? withCrlf(genome) : genome);
+        dir.write("reads.txt", crlf ? withCrlf(reads) : reads);
+        const RunResult run = runRycheck(dir);
+        EXPECT_EQ(run.output, expected) << (crlf ? "CRLF" : "LF") << "\n  command: " << run.command;
+        EXPECT_EQ(run.status, 0);
+    }
 }
 
 }  // namespace

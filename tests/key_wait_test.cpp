@@ -1,6 +1,15 @@
 // The wait at the end of a run, on a real (pseudo-)terminal.
 
 #include <gtest/gtest.h>
+
+#ifdef _WIN32
+
+// On Windows the command processor's "pause" does the waiting; this test
+// drives the program's own wait, which needs a POSIX pseudo-terminal.
+TEST(KeyWait, NeedsAPosixTerminal) { GTEST_SKIP() << "pseudo-terminals are a POSIX facility"; }
+
+#else
+
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
@@ -114,3 +123,5 @@ TEST_F(KeyWait, SignalDuringTheWaitRestoresTheTerminal) {
 }
 
 }  // namespace
+
+#endif
