@@ -110,15 +110,15 @@ def sha256(path):
 def measure(folder, runs):
     output = folder / "output.txt"
     run_once(folder, output)  # warm-up: the files are in the page cache afterwards
-    times, ratios, peaks = [], [], []
+    times, floors, peaks = [], [], []
     for _ in range(runs):
         seconds, peak = run_once(folder, output)
         times.append(seconds)
-        ratios.append(seconds / dd_copy(output))
+        floors.append(dd_copy(output))
         peaks.append(peak)
-    return {"seconds": statistics.median(times), "ratio": statistics.median(ratios),
-            "peak": max(peaks), "digest": sha256(output), "size": output.stat().st_size,
-            "dd": statistics.median(dd_copy(output) for _ in range(3))}
+    return {"seconds": statistics.median(times), "dd": statistics.median(floors),
+            "ratio": statistics.median(t / f for t, f in zip(times, floors)),
+            "peak": max(peaks), "digest": sha256(output), "size": output.stat().st_size}
 
 
 def read_digests():
@@ -170,7 +170,7 @@ def main():
     changed = []
     print(f"{os.cpu_count()} cores, {time.strftime('%Y-%m-%d')}, {runs} run(s) per workload")
     print(f"{'workload':<10}{'median s':>9}{'dd s':>8}{'÷ dd':>7}{'goal':>6}"
-          f"{'peak RSS':>11}{'budget':>11}{'B/base':>8}  per read")
+          f"{'peak RSS':>11}{'budget':>11}{'B/base':>8}  read cost")
     results = {}
     for name, (arguments, per_base, per_read, goal) in WORKLOADS.items():
         if options.quick:
