@@ -21,7 +21,6 @@ int main() {
     std::vector<std::string> words;
     const std::string genome_file_name = "genome_file.txt";
     if (!readGenomeFile(genome_file_name, words, kReduceToPurinesAndPyrimidines)) {
-        standardOutputIsIntact();
         return 1;
     }
     printWords(words);
@@ -34,7 +33,6 @@ int main() {
     const std::string reads_file_name = "reads.txt";
     if (!readReadsFile(reads_file_name, reads, kReduceToPurinesAndPyrimidines)) {
         freeTree(root);
-        standardOutputIsIntact();
         return 1;
     }
     printReport(reads, reference, root);

@@ -80,10 +80,7 @@ std::vector<std::string> genomeWords(std::string bytes, char alphabetMode) {
     words.reserve(bases - kWordLength + 1);
     adviseHugePages(words.data(), words.capacity() * sizeof(std::string));
     for (std::size_t start = 0; start + kWordLength <= bases; ++start) {
-        // A copy of constant length compiles to two moves; the string
-        // constructor would call memcpy for every word.
-        std::memcpy(words.emplace_back(kWordLength, '\0').data(), bytes.data() + start,
-                    kWordLength);
+        words.emplace_back(bytes.data() + start, kWordLength);
     }
     return words;
 }
