@@ -8,23 +8,10 @@
 
 #include "run_program.h"
 #include "scratch_dir.h"
+#include "worked_example.h"
 
 namespace {
 
-const std::string kWorkedGenome = "AACCGGTTAACC\n";
-const std::string kWorkedReads = "ACCGGTTAAC\nAACCGGTTAA\nACC\nA\nAACCGGTTAACC\n";
-const std::string kWorkedListing =
-    "rryyrryyrr\n"
-    "ryyrryyrry\n"
-    "yyrryyrryy\n"
-    "Vector total size is: 3\n";
-const std::string kWorkedOutput =
-    kWorkedListing +
-    "Genome: ryyrryyrry[Expected Result = FOUND][Actual Result = FOUND]\n"
-    "Genome: rryyrryyrr[Expected Result = FOUND][Actual Result = FOUND]\n"
-    "Genome: ryy[Expected Result = NOT FOUND][Actual Result = FOUND]\n"
-    "Genome: r[Expected Result = NOT FOUND][Actual Result = FOUND]\n"
-    "Genome: rryyrryyrryy[Expected Result = NOT FOUND][Actual Result = NOT FOUND]\n";
 const std::string kNoGenome = "The genome file could not be opened. Check the location.\t";
 const std::string kNoReads = "The read file could not be opened. Check the location.\t";
 

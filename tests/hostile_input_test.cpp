@@ -9,6 +9,7 @@
 
 #include "run_program.h"
 #include "scratch_dir.h"
+#include "worked_example.h"
 
 #ifndef _WIN32
 #include <unistd.h>
@@ -18,12 +19,6 @@ namespace {
 
 using namespace std::string_literals;
 
-const std::string kWorkedGenome = "AACCGGTTAACC\n";
-const std::string kWorkedListing =
-    "rryyrryyrr\n"
-    "ryyrryyrry\n"
-    "yyrryyrryy\n"
-    "Vector total size is: 3\n";
 const std::string kNoWords = "Vector total size is: 0\n";
 
 std::string report(const std::string& read, bool expected, bool actual) {
