@@ -81,7 +81,7 @@ TEST(EndToEnd, ArgumentsAreIgnored) {
     const ScratchDir dir;
     dir.write("genome_file.txt", kWorkedGenome);
     dir.write("reads.txt", kWorkedReads);
-    const RunResult run = runRycheck(dir, "--help reads.txt other.txt");
+    const RunResult run = runRycheck(dir, {.arguments = {"--help", "reads.txt", "other.txt"}});
     EXPECT_EQ(run.output, kWorkedOutput) << run.command;
     EXPECT_EQ(run.status, 0) << run.command;
 }
@@ -93,7 +93,7 @@ TEST(EndToEnd, UnwritableOutputFailsTheRun) {
     const ScratchDir dir;
     dir.write("genome_file.txt", kWorkedGenome);
     dir.write("reads.txt", kWorkedReads);
-    const RunResult run = runRycheck(dir, "", "/dev/full");
+    const RunResult run = runRycheck(dir, {.outputPath = "/dev/full"});
     EXPECT_EQ(run.status, 1) << run.command;
     EXPECT_EQ(run.errors, "") << run.command;
 }

@@ -164,8 +164,8 @@ TEST(HostileInput, HugeGenomeGivesTheSameWordsInAnyLayout) {
     genome.clear();
     genome.shrink_to_fit();
 
-    const RunResult first = runRycheck(oneLine, "", oneLine.file("output.txt"));
-    const RunResult second = runRycheck(columns, "", columns.file("output.txt"));
+    const RunResult first = runRycheck(oneLine, {.outputPath = oneLine.file("output.txt")});
+    const RunResult second = runRycheck(columns, {.outputPath = columns.file("output.txt")});
     ASSERT_EQ(first.status, 0) << first.command;
     ASSERT_EQ(second.status, 0) << second.command;
     EXPECT_TRUE(sameFiles(oneLine.file("output.txt"), columns.file("output.txt")));
