@@ -6,7 +6,11 @@
 // On Windows the command processor's "pause" does it. Elsewhere the program
 // prompts "Press any key to continue . . . " and waits for one key without
 // echo, but only when standard input and standard output are both terminals:
-// a script, a pipe or a file never waits and sees no prompt. The terminal's
-// settings are restored after the key and also when SIGINT, SIGTERM or SIGHUP
-// arrives during the wait; the signal then ends the program as usual.
+// a script, a pipe or a file never waits and sees no prompt. During the wait:
+// - SIGINT (Ctrl-C), SIGQUIT (Ctrl-\), SIGTERM and SIGHUP end the prompt's
+//   line, restore the terminal's settings and then end the program by that
+//   same signal, so the shell sees which;
+// - SIGTSTP (Ctrl-Z) restores the settings and stops the program; once it is
+//   continued, the prompt shows again and one key still ends the wait;
+// - a signal that was ignored when the program started stays ignored.
 void waitForKeyPress();
