@@ -9,6 +9,7 @@
 #include "index/word_tree.h"
 #include "input/sequence_input.h"
 #include "platform/key_wait.h"
+#include "platform/out_of_memory.h"
 #include "platform/standard_output.h"
 
 namespace {
@@ -18,6 +19,8 @@ constexpr char kReduceToPurinesAndPyrimidines = 'B';
 }  // namespace
 
 int main() {
+    endRunWhenMemoryRunsOut("There is not enough memory to complete the run.\t");
+
     std::vector<std::string> words;
     const std::string genome_file_name = "genome_file.txt";
     if (!readGenomeFile(genome_file_name, words, kReduceToPurinesAndPyrimidines)) {
@@ -39,7 +42,7 @@ int main() {
     freeTree(root);
 
     // A report that never reached its destination is no success.
-    if (!standardOutputIsIntact()) {
+    if (!flushOutput()) {
         return 1;
     }
     waitForKeyPress();

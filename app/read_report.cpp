@@ -98,16 +98,12 @@ std::vector<PackedWord> packWords(const std::vector<std::string>& words) {
 
 void printReport(const std::vector<std::string>& reads, const std::vector<PackedWord>& words,
                  const TreeNode* root) {
-    std::string pending;
     for (const std::string& word : reads) {
         const bool actual = findRead(root, word);
-        pending += "Genome: ";
-        pending += word;
-        pending += containsWord(words, word) ? "[Expected Result = FOUND]"
-                                             : "[Expected Result = NOT FOUND]";
-        pending += actual ? "[Actual Result = FOUND]" : "[Actual Result = NOT FOUND]";
-        pending += '\n';
-        writeWhenFull(pending);
+        writeOutput("Genome: ");
+        writeOutput(word);
+        writeOutput(containsWord(words, word) ? "[Expected Result = FOUND]"
+                                              : "[Expected Result = NOT FOUND]");
+        writeOutput(actual ? "[Actual Result = FOUND]\n" : "[Actual Result = NOT FOUND]\n");
     }
-    writeStandardOutput(pending);
 }

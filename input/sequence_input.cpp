@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <iterator>
 #include <utility>
 
 #include "platform/memory_advice.h"
+#include "platform/out_of_memory.h"
 #include "platform/standard_output.h"
 #include "platform/text_file.h"
 
@@ -42,7 +42,14 @@ constexpr std::array<bool, 256> makeWhitespaceTable() {
 
 constexpr std::array<bool, 256> kGenomeWhitespace = makeWhitespaceTable();
 
-constexpr std::size_t kListingChunk = std::size_t{1} << 16;
+constexpr char kGenomeTooLarge[] = "The genome file is too large for the available memory.\t";
+constexpr char kReadsTooLarge[] = "The read file is too large for the available memory.\t";
+
+// A loader's failure ends the run: its message goes out at once.
+void reportFailure(const char* message) {
+    writeOutput(message);
+    flushOutput();
+}
 
 // Moving a whole list in keeps the peak memory at one copy of the words.
 void appendAll(std::vector<std::string>& list, std::vector<std::string>&& more) {
@@ -102,52 +109,32 @@ std::vector<std::string> readsFromText(std::string_view bytes, char alphabetMode
 
 bool readGenomeFile(std::string genome_file_name, std::vector<std::string>& words,
                     char alphabetMode) {
+    const char* const usual = setOutOfMemoryMessage(kGenomeTooLarge);
     std::optional<std::string> in = readFileBytes(genome_file_name);
-    if (!in) {
-        writeStandardOutput("The genome file could not be opened. Check the location.\t");
-        return false;
+    if (in) {
+        appendAll(words, genomeWords(std::move(*in), alphabetMode));
+    } else {
+        reportFailure("The genome file could not be opened. Check the location.\t");
     }
-    appendAll(words, genomeWords(std::move(*in), alphabetMode));
-    return true;
+    setOutOfMemoryMessage(usual);
+    return in.has_value();
 }
 
 bool readReadsFile(std::string reads_file_name, std::vector<std::string>& reads,
                    char alphabetMode) {
+    const char* const usual = setOutOfMemoryMessage(kReadsTooLarge);
     const std::optional<std::string> in = readFileBytes(reads_file_name);
-    if (!in) {
-        writeStandardOutput("The read file could not be opened. Check the location.\t");
-        return false;
+    if (in) {
+        appendAll(reads, readsFromText(*in, alphabetMode));
+    } else {
+        reportFailure("The read file could not be opened. Check the location.\t");
     }
-    appendAll(reads, readsFromText(*in, alphabetMode));
-    return true;
+    setOutOfMemoryMessage(usual);
+    return in.has_value();
 }
 
 bool printWords(const std::vector<std::string>& words) {
-    // Each chunk of the listing is sized first and then filled through a
-    // pointer: appending eleven-byte lines one by one costs a capacity check
-    // and a call to memcpy each, a real share of a run over a long genome.
-    std::string chunk;
-    for (std::size_t first = 0; first < words.size();) {
-        std::size_t last = first;
-        std::size_t bytes = 0;
-        while (last < words.size() && bytes < kListingChunk) {
-            bytes += words[last++].size() + 1;
-        }
-        chunk.resize(bytes);
-        char* out = chunk.data();
-        for (std::size_t i = first; i < last; ++i) {
-            const std::string& word = words[i];
-            if (word.size() == kWordLength) {
-                std::memcpy(out, word.data(), kWordLength);
-            } else {
-                std::memcpy(out, word.data(), word.size());
-            }
-            out += word.size();
-            *out++ = '\n';
-        }
-        writeStandardOutput(chunk);
-        first = last;
-    }
-    writeStandardOutput("Vector total size is: " + std::to_string(words.size()) + "\n");
+    writeLines(words);
+    writeOutput("Vector total size is: " + std::to_string(words.size()) + "\n");
     return true;
 }

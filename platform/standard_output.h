@@ -1,19 +1,23 @@
 #pragma once
 
-// All of the program's output goes to standard output through here, in large
-// writes: a call per short line would cost more than the work behind it.
+// The report, the word listing and the loaders' messages go to standard output
+// through here, gathered into large writes: a call to the system per short
+// line would cost more than the work behind it. (The key wait writes its
+// prompt to the terminal itself, after flushOutput.)
 
 #include <string>
 #include <string_view>
+#include <vector>
 
-// Writes `bytes` to standard output. A failed write is not reported here: the
-// run checks once, at its end, that everything reached its destination.
-void writeStandardOutput(std::string_view bytes);
+// Adds `bytes` to the output; it is handed to the system in large chunks.
+// A failed write is not reported here: the run checks, at its end, that
+// everything reached its destination.
+void writeOutput(std::string_view bytes);
 
-// Writes and empties `pending` once it has grown to a large chunk, so that a
-// caller can build its output line by line at the cost of an append.
-void writeWhenFull(std::string& pending);
+// Adds each of `lines` followed by a line end to the output.
+void writeLines(const std::vector<std::string>& lines);
 
-// Flushes standard output and tells whether everything written so far got out
-// (false on a full disk or a closed file, for instance).
-bool standardOutputIsIntact();
+// Hands everything added so far to the system and flushes standard output.
+// Tells whether all of it got out (false on a full disk or a closed file, for
+// instance).
+bool flushOutput();

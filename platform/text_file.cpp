@@ -1,40 +1,81 @@
 #include "platform/text_file.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
-#include <memory>
 #include <system_error>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
 constexpr char kEndOfText = 26;
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
+// Reads go to the system directly, block by block: a stdio read of a pipe
+// waits until its whole request is filled, long past the end of the text.
+constexpr std::size_t kBlock = std::size_t{1} << 20;
+
+#ifdef _WIN32
+int openForReading(const std::string& path) { return _open(path.c_str(), _O_RDONLY | _O_BINARY); }
+long readBlock(int file, char* into) { return _read(file, into, static_cast<unsigned>(kBlock)); }
+void closeFile(int file) { _close(file); }
+#else
+int openForReading(const std::string& path) { return open(path.c_str(), O_RDONLY | O_CLOEXEC); }
+long readBlock(int file, char* into) { return read(file, into, kBlock); }
+void closeFile(int file) { close(file); }
+#endif
+
+// Appends the next block of `file` to `bytes`, cut at the end of the text.
+// Tells how reading goes on: more to read, the text is complete, or an error.
+enum class Read { kMore, kComplete, kFailed };
+
+Read appendBlock(int file, std::string& bytes) {
+    const std::size_t filled = bytes.size();
+    bytes.resize(filled + kBlock);
+    const long got = readBlock(file, bytes.data() + filled);
+    if (got <= 0) {
+        bytes.resize(filled);
+        if (got < 0 && errno == EINTR) {
+            return Read::kMore;
+        }
+        return got == 0 ? Read::kComplete : Read::kFailed;
+    }
+    const auto* end = static_cast<const char*>(
+        std::memchr(bytes.data() + filled, kEndOfText, static_cast<std::size_t>(got)));
+    if (end != nullptr) {
+        bytes.resize(static_cast<std::size_t>(end - bytes.data()));
+        return Read::kComplete;
+    }
+    bytes.resize(filled + static_cast<std::size_t>(got));
+    return Read::kMore;
+}
 
 }  // namespace
 
 std::optional<std::string> readFileBytes(const std::string& path) {
-    std::unique_ptr<std::FILE, FileCloser> in(std::fopen(path.c_str(), "rb"));
-    if (!in) {
+    const int file = openForReading(path);
+    if (file < 0) {
         return std::nullopt;
     }
-    // Reading straight into a buffer of the expected size spares a copy and
-    // the doubling of a growing one; the loop below still takes whatever the
-    // size did not predict (a file that grew, a pipe, a system file).
+    // Room for the whole of a plain file at once spares the copies of a
+    // growing buffer; a stream of unknown size grows as it comes.
     std::error_code size_error;
     const auto expected = std::filesystem::file_size(path, size_error);
-    std::string bytes(size_error ? 0 : static_cast<std::size_t>(expected), '\0');
-    std::size_t filled = std::fread(bytes.data(), 1, bytes.size(), in.get());
-    bytes.resize(filled);
-    char block[1 << 16];
-    while (!std::ferror(in.get()) && !std::feof(in.get())) {
-        filled = std::fread(block, 1, sizeof block, in.get());
-        bytes.append(block, filled);
+    std::string bytes;
+    bytes.reserve((size_error ? 0 : static_cast<std::size_t>(expected)) + kBlock);
+    Read state = Read::kMore;
+    while (state == Read::kMore) {
+        state = appendBlock(file, bytes);
     }
-    if (std::ferror(in.get())) {
+    closeFile(file);
+    if (state == Read::kFailed) {
         return std::nullopt;
     }
     return bytes;

@@ -9,9 +9,12 @@
 #include <string>
 #include <string_view>
 
-// The whole file at `path`, byte for byte. Empty when the file cannot be
-// opened or any read fails, at any point: a directory, for one, opens on some
-// systems and fails only on the first read.
+// The text of the file at `path`: its bytes, up to and not including the
+// first byte of code 26, where text ends. Reading stops there, so a pipe or
+// a device whose text has ended is read no further. Any other stream, a FIFO
+// or a file whose size the system does not tell included, is read to its end.
+// No value when the file cannot be opened or any read fails, at any point: a
+// directory, for one, opens on some systems and fails only on the first read.
 std::optional<std::string> readFileBytes(const std::string& path);
 
 // In text mode a byte of code 26 ends the text: what comes after it is not read.

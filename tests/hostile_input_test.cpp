@@ -6,13 +6,19 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "run_program.h"
 #include "scratch_dir.h"
 #include "worked_example.h"
 
 #ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 #endif
 
 namespace {
@@ -173,6 +179,189 @@ TEST(HostileInput, HugeGenomeGivesTheSameWordsInAnyLayout) {
     EXPECT_GE(std::filesystem::file_size(oneLine.file("output.txt")),
               (bases - 9) * (10 + lineEnd) + std::string("Vector total size is: 67108855").size() +
                   report("rrrrrrrrrr", true, true).size() - 1 + lineEnd);
+}
+
+// The report line the program owes `read` (already reduced) against `words`:
+// the scan finds an equal word, the tree a word that starts with the read.
+std::string reportAgainst(const std::vector<std::string>& words, const std::string& read) {
+    bool equal = false;
+    bool prefix = false;
+    for (const std::string& word : words) {
+        equal = equal || word == read;
+        prefix = prefix || (!read.empty() && word.compare(0, read.size(), read) == 0);
+    }
+    return report(read, equal, prefix);
+}
+
+char reduced(char base) { return base == 'A' || base == 'G' ? 'r' : 'y'; }
+
+// The listing of `bases` (upper-case, no whitespace), by the direct rule:
+// every window of ten, reduced, then the count.
+std::string listingOf(const std::string& bases) {
+    std::string reducedBases;
+    for (const char base : bases) {
+        reducedBases += reduced(base);
+    }
+    std::string listing;
+    std::size_t count = 0;
+    for (std::size_t start = 0; start + 10 <= reducedBases.size(); ++start, ++count) {
+        listing.append(reducedBases, start, 10);
+        listing += '\n';
+    }
+    return listing + "Vector total size is: " + std::to_string(count) + "\n";
+}
+
+// Bases that do not repeat with any short period.
+std::string scrambledBases(std::size_t count) {
+    std::string bases(count, 'A');
+    const char kBases[] = "ACGTTGCA";
+    for (std::size_t i = 0; i < count; ++i) {
+        bases[i] = kBases[(i * 2654435761U >> 13) % 8];
+    }
+    return bases;
+}
+
+#ifndef _WIN32
+
+// Serves `bytes` through a FIFO named `name` in `dir`, in small writes, from a
+// writer process of its own. With `holdOpen` the writer keeps its end open
+// after the last byte, as a live source does, until it is stopped.
+pid_t serveThroughFifo(const ScratchDir& dir, const char* name, const std::string& bytes,
+                       bool holdOpen) {
+    const std::string path = dir.file(name);
+    if (mkfifo(path.c_str(), 0644) != 0) {
+        return -1;
+    }
+    const pid_t writer = fork();
+    if (writer == 0) {
+        alarm(60);  // a reader that never comes must not leave it behind
+        const int fifo = open(path.c_str(), O_WRONLY);
+        for (std::size_t at = 0; fifo >= 0 && at < bytes.size();) {
+            const ssize_t written =
+                write(fifo, bytes.data() + at, std::min<std::size_t>(4000, bytes.size() - at));
+            if (written <= 0) {
+                _exit(1);
+            }
+            at += static_cast<std::size_t>(written);
+        }
+        while (holdOpen) {
+            pause();
+        }
+        _exit(0);
+    }
+    return writer;
+}
+
+void stopWriter(pid_t writer) {
+    kill(writer, SIGKILL);
+    waitpid(writer, nullptr, 0);
+}
+
+struct StreamCase {
+    const char* name;
+    const char* fifo;  // the input that is a FIFO; the other is a plain file
+    std::string genome;
+    std::string reads;
+    bool holdOpen;
+    std::string output;
+};
+
+std::vector<StreamCase> streamCases() {
+    std::string manyReads;
+    std::string manyReports = kWorkedListing;
+    const std::vector<std::string> workedWords = {"rryyrryyrr", "ryyrryyrry", "yyrryyrryy"};
+    for (std::size_t i = 0; i < 50000; ++i) {
+        std::string read;
+        std::string reducedRead;
+        for (std::size_t j = 0; j < 1 + i % 12; ++j) {
+            read += "ACGT"[(i * 7 + j * 3) % 4];
+            reducedRead += reduced(read.back());
+        }
+        manyReads += read + "\n";
+        manyReports += reportAgainst(workedWords, reducedRead);
+    }
+    const std::string longGenome = scrambledBases(std::size_t{1} << 20);
+    return {
+        {"reads that end in byte 26, the writer still there", "reads.txt", kWorkedGenome,
+         "ACC\n\x1a", true, kWorkedListing + report("ryy", false, true)},
+        {"a genome that ends in byte 26, the writer still there", "genome_file.txt",
+         kWorkedGenome + "\x1a", "ACC\n", true, kWorkedListing + report("ryy", false, true)},
+        {"50,000 reads", "reads.txt", kWorkedGenome, manyReads, false, manyReports},
+        {"a genome of 1 MiB", "genome_file.txt", longGenome, "ACC\n", false,
+         listingOf(longGenome) + report("ryy", false, true)},
+    };
+}
+
+TEST(HostileInput, FifoIsReadToTheEndOfItsText) {
+    const std::vector<StreamCase> cases = streamCases();
+    for (const bool crlf : {false, true}) {
+        for (const StreamCase& c : cases) {
+            const ScratchDir dir;
+            const auto inLineEnd = [crlf](const std::string& text) {
+                return crlf ? withCrlf(text) : text;
+            };
+            const bool genomeIsFifo = std::string(c.fifo) == "genome_file.txt";
+            dir.write(genomeIsFifo ? "reads.txt" : "genome_file.txt",
+                      inLineEnd(genomeIsFifo ? c.reads : c.genome));
+            const pid_t writer = serveThroughFifo(
+                dir, c.fifo, inLineEnd(genomeIsFifo ? c.genome : c.reads), c.holdOpen);
+            ASSERT_GT(writer, 0) << c.name;
+            const RunResult run = runRycheck(dir, {.seconds = 20});
+            stopWriter(writer);
+            const std::string where =
+                std::string(c.name) + (crlf ? " (CRLF)" : " (LF)") + "\n  command: " + run.command;
+            EXPECT_EQ(run.status, 0) << where;
+            EXPECT_EQ(run.errors, "") << where;
+            ASSERT_EQ(run.output.size(), c.output.size()) << where;
+            EXPECT_TRUE(run.output == c.output) << where;
+        }
+    }
+}
+
+TEST(HostileInput, EndlessDeviceIsReadUpToItsFirstByte26) {
+    for (const char* linked : {"genome_file.txt", "reads.txt"}) {
+        const ScratchDir dir;
+        dir.write("genome_file.txt", kWorkedGenome);
+        dir.write("reads.txt", "ACC\n");
+        std::filesystem::remove(dir.path / linked);
+        std::filesystem::create_symlink("/dev/urandom", dir.path / linked);
+        const RunResult run = runRycheck(dir, {.seconds = 20});
+        EXPECT_EQ(run.status, 0) << linked << "\n  command: " << run.command;
+        EXPECT_EQ(run.errors, "") << linked;
+        EXPECT_NE(run.output.find("Vector total size is: "), std::string::npos) << linked;
+    }
+}
+
+#endif
+
+TEST(HostileInput, RunningOutOfMemoryEndsTheRunWithItsMessage) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "an address-space limit is a POSIX facility";
+#elif defined(RYCHECK_SANITIZED)
+    GTEST_SKIP() << "the sanitizers' runtime reserves more address space than the limit";
+#else
+    const std::size_t limit = std::size_t{1} << 30;
+    const struct {
+        const char* name;
+        std::string genome;
+        std::string reads;
+        std::string output;
+    } cases[] = {
+        {"genome of 48 Mi bases", std::string(std::size_t{48} << 20, 'A'), "ACC\n",
+         "The genome file is too large for the available memory.\t"},
+        {"40 Mi empty reads", kWorkedGenome, std::string(std::size_t{40} << 20, '\n'),
+         kWorkedListing + "The read file is too large for the available memory.\t"},
+    };
+    for (const auto& c : cases) {
+        const ScratchDir dir;
+        dir.write("genome_file.txt", c.genome);
+        dir.write("reads.txt", c.reads);
+        const RunResult run = runRycheck(dir, {.addressSpaceLimit = limit, .seconds = 60});
+        EXPECT_EQ(run.status, 1) << c.name << "\n  command: " << run.command;
+        EXPECT_EQ(run.output, c.output) << c.name;
+        EXPECT_EQ(run.errors, "") << c.name;
+    }
+#endif
 }
 
 }  // namespace

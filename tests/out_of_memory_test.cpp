@@ -1,0 +1,45 @@
+#include "platform/out_of_memory.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <new>
+#include <string>
+
+#include "platform/standard_output.h"
+#include "scratch_dir.h"
+
+namespace {
+
+TEST(OutOfMemory, EachStageSetsItsMessageAndPutsTheLastOneBack) {
+    const char* const usual = setOutOfMemoryMessage("loading\t");
+    EXPECT_STREQ(setOutOfMemoryMessage(usual), "loading\t");
+}
+
+#if GTEST_HAS_DEATH_TEST && !defined(RYCHECK_SANITIZED)
+
+// The sanitizers' allocator reports an impossible request itself, so this
+// runs in the plain builds only.
+TEST(OutOfMemoryDeathTest, FlushesTheOutputThenEndsWithTheMessage) {
+    const ScratchDir dir;
+    const std::string output = dir.file("output.txt");
+    EXPECT_EXIT(
+        {
+            if (std::freopen(output.c_str(), "w", stdout) == nullptr) {
+                std::_Exit(2);
+            }
+            endRunWhenMemoryRunsOut("There is not enough memory to complete the run.\t");
+            writeOutput("written before\n");
+            // More than any machine has, but within what an allocation may ask.
+            char* volatile never = new char[std::size_t{1} << 62];
+            never[0] = 0;
+            std::_Exit(3);
+        },
+        testing::ExitedWithCode(1), "");
+    EXPECT_EQ(readWholeFile(output),
+              "written before\nThere is not enough memory to complete the run.\t");
+}
+
+#endif
+
+}  // namespace
