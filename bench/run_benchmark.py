@@ -31,7 +31,8 @@ DIGESTS = ROOT / "bench" / "digests.txt"
 PLOT = ROOT / "docs" / "scaling.png"
 TIME = "/usr/bin/time"
 
-# name: (generator arguments, bytes of RSS allowed per genome base, per read)
+# name: (generator arguments, bytes of RSS allowed per genome base, bytes
+# allowed per read, the goal for the run's time divided by the dd copy's)
 WORKLOADS = {
     "W1": (["--bases", "10000000", "--reads", "100000"], 36, 0, 6),
     "W2": (["--bases", "1000000", "--reads", "1000000"], 36, 96, 8),

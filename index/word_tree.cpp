@@ -56,8 +56,8 @@ bool findRead(const TreeNode* root, const std::string& word) {
         if (symbol != 'r' && symbol != 'y') {
             return false;
         }
-        // Both children are read and one kept, rather than branching on a
-        // symbol that is as likely "r" as "y".
+        // A choice of value rather than of path: the symbol is as likely "r"
+        // as "y", and the compiler may then pick the child without a branch.
         node = symbol == 'r' ? node->rChild : node->yChild;
         if (node == nullptr) {
             return false;
@@ -67,14 +67,37 @@ bool findRead(const TreeNode* root, const std::string& word) {
 }
 
 void freeTree(TreeNode* root) {
-    if (root == nullptr) {
-        return;
+    // Without recursion, so that no word is too long for the stack: a node
+    // with an "r" child is turned into that child's "y" child (a rotation),
+    // and a node without one is released and its "y" child taken next.
+    while (root != nullptr) {
+        if (TreeNode* r = root->rChild; r != nullptr) {
+            root->rChild = r->yChild;
+            r->yChild = root;
+            root = r;
+        } else {
+            TreeNode* next = root->yChild;
+            delete root;
+            root = next;
+        }
     }
-    freeTree(root->rChild);
-    freeTree(root->yChild);
-    delete root;
 }
 
 std::size_t countNodes(const TreeNode* root) {
-    return root == nullptr ? 0 : 1 + countNodes(root->rChild) + countNodes(root->yChild);
+    std::size_t count = 0;
+    std::vector<const TreeNode*> pending;
+    if (root != nullptr) {
+        pending.push_back(root);
+    }
+    while (!pending.empty()) {
+        const TreeNode* node = pending.back();
+        pending.pop_back();
+        ++count;
+        for (const TreeNode* child : {node->rChild, node->yChild}) {
+            if (child != nullptr) {
+                pending.push_back(child);
+            }
+        }
+    }
+    return count;
 }

@@ -24,7 +24,8 @@ struct TreeNode {
 TreeNode* buildTree(const std::vector<std::string>& words);
 
 // Enters `word`, creating the root first when `root` is null. A word enters
-// up to its first symbol that is neither "r" nor "y".
+// up to its first symbol that is neither "r" nor "y". Words of any length are
+// safe: no function here recurses along a path.
 void insertWord(TreeNode*& root, const std::string& word);
 
 bool findRead(const TreeNode* root, const std::string& word);
@@ -32,4 +33,5 @@ bool findRead(const TreeNode* root, const std::string& word);
 // Releases every node; a null root is allowed. `root` must not be used after.
 void freeTree(TreeNode* root);
 
+// The number of nodes, the root included.
 std::size_t countNodes(const TreeNode* root);

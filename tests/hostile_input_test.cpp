@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "run_program.h"
@@ -83,16 +83,21 @@ TEST(HostileInput, UnreadableFileIsReportedLikeAMissingOne) {
 #ifdef _WIN32
     GTEST_SKIP() << "file permissions are a POSIX facility";
 #else
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "root reads every file, so an unreadable one cannot be made";
-    }
+    // Root reads every file: the program then runs as "nobody", to whom the
+    // folder is open and only the one file is closed.
     for (const char* unreadable : {"genome_file.txt", "reads.txt"}) {
         const ScratchDir dir;
         dir.write("genome_file.txt", kWorkedGenome);
         dir.write("reads.txt", "AC\n");
-        std::filesystem::permissions(dir.path / unreadable, std::filesystem::perms::none);
-        const RunResult run = runRycheck(dir);
-        EXPECT_EQ(run.status, 1) << unreadable;
+        using std::filesystem::perms;
+        const perms readable = perms::owner_read | perms::group_read | perms::others_read;
+        const perms enterable = perms::owner_exec | perms::group_exec | perms::others_exec;
+        std::filesystem::permissions(dir.path, readable | enterable | perms::owner_write);
+        std::filesystem::permissions(dir.path / "genome_file.txt", readable);
+        std::filesystem::permissions(dir.path / "reads.txt", readable);
+        std::filesystem::permissions(dir.path / unreadable, perms::none);
+        const RunResult run = runRycheck(dir, {.unprivileged = true});
+        EXPECT_EQ(run.status, 1) << unreadable << "\n  command: " << run.command;
         EXPECT_EQ(run.output,
                   std::string(unreadable) == "reads.txt"
                       ? kWorkedListing + "The read file could not be opened. Check the location.\t"
@@ -116,69 +121,6 @@ TEST(HostileInput, LongReadLineAndMillionEmptyLines) {
     EXPECT_EQ(run.status, 0);
     ASSERT_EQ(run.output.size(), expected.size());
     EXPECT_TRUE(run.output == expected);
-}
-
-// Compares two large files block by block; on a difference, shows the line
-// around the first differing byte of each.
-::testing::AssertionResult sameFiles(const std::string& a, const std::string& b) {
-    std::ifstream left(a, std::ios::binary);
-    std::ifstream right(b, std::ios::binary);
-    std::string leftBlock(1 << 20, '\0');
-    std::string rightBlock(1 << 20, '\0');
-    for (std::size_t offset = 0;; offset += leftBlock.size()) {
-        left.read(leftBlock.data(), static_cast<std::streamsize>(leftBlock.size()));
-        right.read(rightBlock.data(), static_cast<std::streamsize>(rightBlock.size()));
-        const auto leftGot = static_cast<std::size_t>(left.gcount());
-        const auto rightGot = static_cast<std::size_t>(right.gcount());
-        const std::string_view l(leftBlock.data(), leftGot);
-        const std::string_view r(rightBlock.data(), rightGot);
-        if (l != r) {
-            std::size_t at = 0;
-            while (at < l.size() && at < r.size() && l[at] == r[at]) {
-                ++at;
-            }
-            const std::size_t from =
-                l.rfind('\n', at) == std::string_view::npos ? 0 : l.rfind('\n', at) + 1;
-            return ::testing::AssertionFailure()
-                   << "first difference at byte " << offset + at << ":\n  " << l.substr(from, 40)
-                   << "\n  " << r.substr(from, 40);
-        }
-        if (leftGot == 0) {
-            return ::testing::AssertionSuccess();
-        }
-    }
-}
-
-TEST(HostileInput, HugeGenomeGivesTheSameWordsInAnyLayout) {
-    const std::size_t bases = std::size_t{64} << 20;
-    std::string genome(bases, 'A');
-    const char kBases[] = "ACGTTGCA";
-    for (std::size_t i = 0; i < bases; ++i) {
-        genome[i] = kBases[(i * 2654435761U >> 13) % 8];
-    }
-    const ScratchDir oneLine;
-    oneLine.write("genome_file.txt", genome);
-    oneLine.write("reads.txt", genome.substr(1000, 10) + "\n");
-    const ScratchDir columns;
-    {
-        std::ofstream out(columns.path / "genome_file.txt", std::ios::binary);
-        for (std::size_t start = 0; start < bases; start += 60) {
-            out << genome.substr(start, 60) << "\r\n";
-        }
-    }
-    columns.write("reads.txt", genome.substr(1000, 10) + "\n");
-    genome.clear();
-    genome.shrink_to_fit();
-
-    const RunResult first = runRycheck(oneLine, {.outputPath = oneLine.file("output.txt")});
-    const RunResult second = runRycheck(columns, {.outputPath = columns.file("output.txt")});
-    ASSERT_EQ(first.status, 0) << first.command;
-    ASSERT_EQ(second.status, 0) << second.command;
-    EXPECT_TRUE(sameFiles(oneLine.file("output.txt"), columns.file("output.txt")));
-    const std::size_t lineEnd = std::string(outputLineEnd()).size();
-    EXPECT_GE(std::filesystem::file_size(oneLine.file("output.txt")),
-              (bases - 9) * (10 + lineEnd) + std::string("Vector total size is: 67108855").size() +
-                  report("rrrrrrrrrr", true, true).size() - 1 + lineEnd);
 }
 
 // The report line the program owes `read` (already reduced) against `words`:
@@ -219,6 +161,54 @@ std::string scrambledBases(std::size_t count) {
         bases[i] = kBases[(i * 2654435761U >> 13) % 8];
     }
     return bases;
+}
+
+// Compares two long texts; on a difference, shows the line around the first
+// differing byte of each.
+::testing::AssertionResult sameText(std::string_view actual, std::string_view expected) {
+    if (actual == expected) {
+        return ::testing::AssertionSuccess();
+    }
+    std::size_t at = 0;
+    while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) {
+        ++at;
+    }
+    const std::size_t lineStart = expected.rfind('\n', at);
+    const std::size_t from =
+        lineStart == std::string_view::npos || lineStart == at ? at : lineStart + 1;
+    return ::testing::AssertionFailure()
+           << "first difference at byte " << at << " of " << actual.size() << " (expected "
+           << expected.size() << "):\n  actual:   " << actual.substr(from, 40)
+           << "\n  expected: " << expected.substr(from, 40);
+}
+
+// A listing that spans hundreds of output chunks and several of the reader's
+// blocks, checked against the words computed here, in two layouts of the
+// same bases: one line, and CR LF lines of 60.
+TEST(HostileInput, LongGenomeListsEveryWindowInAnyLayout) {
+    const std::string bases = scrambledBases(std::size_t{4} << 20);
+    const std::string read = bases.substr(1000, 10);
+    std::string reducedRead;
+    for (const char base : read) {
+        reducedRead += reduced(base);
+    }
+    const std::string expected = listingOf(bases) + report(reducedRead, true, true);
+    std::string columns;
+    for (std::size_t start = 0; start < bases.size(); start += 60) {
+        columns += bases.substr(start, 60) + "\r\n";
+    }
+    const struct {
+        const char* name;
+        const std::string& genome;
+    } layouts[] = {{"one line", bases}, {"CR LF lines of 60", columns}};
+    for (const auto& layout : layouts) {
+        const ScratchDir dir;
+        dir.write("genome_file.txt", layout.genome);
+        dir.write("reads.txt", read + "\n");
+        const RunResult run = runRycheck(dir);
+        EXPECT_EQ(run.status, 0) << layout.name << "\n  command: " << run.command;
+        EXPECT_TRUE(sameText(run.output, expected)) << layout.name;
+    }
 }
 
 #ifndef _WIN32

@@ -44,7 +44,14 @@ inline std::string withCrlf(std::string_view text) {
     return crlf;
 }
 
+// Read in blocks: outputs of tens of megabytes are read this way, and a
+// character iterator is slow in a debug build.
 inline std::string readWholeFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string bytes;
+    std::string block(std::size_t{1} << 16, '\0');
+    while (in.read(block.data(), static_cast<std::streamsize>(block.size())) || in.gcount() > 0) {
+        bytes.append(block, 0, static_cast<std::size_t>(in.gcount()));
+    }
+    return bytes;
 }

@@ -107,4 +107,17 @@ TEST(WordTree, EmptyTreeFindsNothing) {
     freeTree(root);
 }
 
+// The program enters ten-symbol words only, but the library takes any: one
+// path a million nodes deep must not overflow the stack of any function.
+TEST(WordTree, VeryLongWordIsEnteredFoundCountedAndReleased) {
+    const std::string word(1000000, 'y');
+    TreeNode* root = nullptr;
+    insertWord(root, word);
+    insertWord(root, "r" + word);
+    EXPECT_TRUE(findRead(root, word));
+    EXPECT_FALSE(findRead(root, word + "y"));
+    EXPECT_EQ(countNodes(root), 2 * word.size() + 2);
+    freeTree(root);
+}
+
 }  // namespace
