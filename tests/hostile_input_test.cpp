@@ -123,18 +123,6 @@ TEST(HostileInput, LongReadLineAndMillionEmptyLines) {
     EXPECT_TRUE(run.output == expected);
 }
 
-// The report line the program owes `read` (already reduced) against `words`:
-// the scan finds an equal word, the tree a word that starts with the read.
-std::string reportAgainst(const std::vector<std::string>& words, const std::string& read) {
-    bool equal = false;
-    bool prefix = false;
-    for (const std::string& word : words) {
-        equal = equal || word == read;
-        prefix = prefix || (!read.empty() && word.compare(0, read.size(), read) == 0);
-    }
-    return report(read, equal, prefix);
-}
-
 char reduced(char base) { return base == 'A' || base == 'G' ? 'r' : 'y'; }
 
 // The listing of `bases` (upper-case, no whitespace), by the direct rule:
@@ -245,6 +233,18 @@ pid_t serveThroughFifo(const ScratchDir& dir, const char* name, const std::strin
 void stopWriter(pid_t writer) {
     kill(writer, SIGKILL);
     waitpid(writer, nullptr, 0);
+}
+
+// The report line the program owes `read` (already reduced) against `words`:
+// the scan finds an equal word, the tree a word that starts with the read.
+std::string reportAgainst(const std::vector<std::string>& words, const std::string& read) {
+    bool equal = false;
+    bool prefix = false;
+    for (const std::string& word : words) {
+        equal = equal || word == read;
+        prefix = prefix || (!read.empty() && word.compare(0, read.size(), read) == 0);
+    }
+    return report(read, equal, prefix);
 }
 
 struct StreamCase {

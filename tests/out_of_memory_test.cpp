@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <new>
 #include <string>
 
@@ -21,15 +22,17 @@ TEST(OutOfMemory, EachStageSetsItsMessageAndPutsTheLastOneBack) {
 // The sanitizers' allocator reports an impossible request itself, so this
 // runs in the plain builds only.
 TEST(OutOfMemoryDeathTest, FlushesTheOutputThenEndsWithTheMessage) {
-    const ScratchDir dir;
-    const std::string output = dir.file("output.txt");
+    // A fixed name: where death tests start a new process (Windows), the
+    // test runs again in it up to the statement.
+    const std::string output =
+        (std::filesystem::temp_directory_path() / "rycheck-out-of-memory-test.txt").string();
     EXPECT_EXIT(
         {
             if (std::freopen(output.c_str(), "w", stdout) == nullptr) {
                 std::_Exit(2);
             }
             endRunWhenMemoryRunsOut("There is not enough memory to complete the run.\t");
-            writeOutput("written before\n");
+            writeOutput("written before; ");
             // More than any machine has, but within what an allocation may ask.
             char* volatile never = new char[std::size_t{1} << 62];
             never[0] = 0;
@@ -37,7 +40,8 @@ TEST(OutOfMemoryDeathTest, FlushesTheOutputThenEndsWithTheMessage) {
         },
         testing::ExitedWithCode(1), "");
     EXPECT_EQ(readWholeFile(output),
-              "written before\nThere is not enough memory to complete the run.\t");
+              "written before; There is not enough memory to complete the run.\t");
+    std::filesystem::remove(output);
 }
 
 #endif
