@@ -55,10 +55,25 @@ bool containsWord(const std::vector<PackedWord>& words, const std::string& word)
     }
     const std::uint64_t head = headOf(word.data());
     const std::uint16_t tail = tailOf(word.data());
-    for (const PackedWord& entry : words) {
-        // The head alone tells all but a few entries apart, so the tail is
-        // read for those few only and the branch is almost never taken.
-        if (headOf(entry.data()) == head && tailOf(entry.data()) == tail) {
+    const auto equal = [head, tail](const PackedWord& entry) {
+        return headOf(entry.data()) == head && tailOf(entry.data()) == tail;
+    };
+    // Four entries at a time, their heads compared without a branch between
+    // them: a branch per entry makes the scan's speed hang on how the loop
+    // happens to be laid out in memory. The head alone tells all but a few
+    // entries apart, so the full test is rarely reached.
+    std::size_t i = 0;
+    for (; i + 4 <= words.size(); i += 4) {
+        const bool headSeen =
+            (headOf(words[i].data()) == head) | (headOf(words[i + 1].data()) == head) |
+            (headOf(words[i + 2].data()) == head) | (headOf(words[i + 3].data()) == head);
+        if (headSeen && (equal(words[i]) || equal(words[i + 1]) || equal(words[i + 2]) ||
+                         equal(words[i + 3]))) {
+            return true;
+        }
+    }
+    for (; i < words.size(); ++i) {
+        if (equal(words[i])) {
             return true;
         }
     }
@@ -98,12 +113,12 @@ std::vector<PackedWord> packWords(const std::vector<std::string>& words) {
 
 void printReport(const std::vector<std::string>& reads, const std::vector<PackedWord>& words,
                  const TreeNode* root) {
+    using namespace std::string_view_literals;
     for (const std::string& word : reads) {
         const bool actual = findRead(root, word);
-        writeOutput("Genome: ");
-        writeOutput(word);
-        writeOutput(containsWord(words, word) ? "[Expected Result = FOUND]"
-                                              : "[Expected Result = NOT FOUND]");
-        writeOutput(actual ? "[Actual Result = FOUND]\n" : "[Actual Result = NOT FOUND]\n");
+        writeOutput({"Genome: "sv, word,
+                     containsWord(words, word) ? "[Expected Result = FOUND]"sv
+                                               : "[Expected Result = NOT FOUND]"sv,
+                     actual ? "[Actual Result = FOUND]\n"sv : "[Actual Result = NOT FOUND]\n"sv});
     }
 }

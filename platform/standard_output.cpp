@@ -7,36 +7,57 @@ namespace {
 
 constexpr std::size_t kChunkSize = std::size_t{1} << 16;
 
-// What has been added but not yet handed to the system.
+// What has been added but not yet handed to the system: the first `used`
+// bytes of `pending`. The buffer keeps its size between chunks, so a chunk
+// is written into it without being zero-filled first.
 std::string pending;
+std::size_t used = 0;
+
+char* makeRoom(std::size_t bytes) {
+    if (pending.size() < used + bytes) {
+        pending.resize(used + bytes);
+    }
+    char* at = pending.data() + used;
+    used += bytes;
+    return at;
+}
+
+void writePending() {
+    std::fwrite(pending.data(), 1, used, stdout);
+    used = 0;
+}
 
 void writeWhenFull() {
-    if (pending.size() >= kChunkSize) {
-        std::fwrite(pending.data(), 1, pending.size(), stdout);
-        pending.clear();
+    if (used >= kChunkSize) {
+        writePending();
     }
 }
 
 }  // namespace
 
 void writeOutput(std::string_view bytes) {
-    pending += bytes;
+    std::memcpy(makeRoom(bytes.size()), bytes.data(), bytes.size());
+    writeWhenFull();
+}
+
+void writeOutput(std::initializer_list<std::string_view> pieces) {
+    for (const std::string_view piece : pieces) {
+        std::memcpy(makeRoom(piece.size()), piece.data(), piece.size());
+    }
     writeWhenFull();
 }
 
 void writeLines(const std::vector<std::string>& lines) {
     for (std::size_t first = 0; first < lines.size();) {
         // A chunk's worth of lines is sized first and then filled through a
-        // pointer: appending short lines one by one costs a capacity check
-        // each, a real share of a run that lists a long genome.
+        // pointer: making room line by line costs a check each, a real share
+        // of a run that lists a long genome.
         std::size_t last = first;
         std::size_t bytes = 0;
         while (last < lines.size() && bytes < kChunkSize) {
             bytes += lines[last++].size() + 1;
         }
-        const std::size_t filled = pending.size();
-        pending.resize(filled + bytes);
-        char* out = pending.data() + filled;
+        char* out = makeRoom(bytes);
         for (std::size_t i = first; i < last; ++i) {
             std::memcpy(out, lines[i].data(), lines[i].size());
             out += lines[i].size();
@@ -48,7 +69,6 @@ void writeLines(const std::vector<std::string>& lines) {
 }
 
 bool flushOutput() {
-    std::fwrite(pending.data(), 1, pending.size(), stdout);
-    pending.clear();
+    writePending();
     return std::fflush(stdout) == 0 && !std::ferror(stdout);
 }

@@ -5,6 +5,7 @@
 // line would cost more than the work behind it. (The key wait writes its
 // prompt to the terminal itself, after flushOutput.)
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,9 @@
 // A failed write is not reported here: the run checks, at its end, that
 // everything reached its destination.
 void writeOutput(std::string_view bytes);
+
+// Adds the pieces one after the other, as one writeOutput each would.
+void writeOutput(std::initializer_list<std::string_view> pieces);
 
 // Adds each of `lines` followed by a line end to the output.
 void writeLines(const std::vector<std::string>& lines);
