@@ -330,6 +330,9 @@ TEST(HostileInput, RunningOutOfMemoryEndsTheRunWithItsMessage) {
 #elif defined(RYCHECK_SANITIZED)
     GTEST_SKIP() << "the sanitizers' runtime reserves more address space than the limit";
 #else
+    if (runsThroughEmulator()) {
+        GTEST_SKIP() << "qemu's user mode does not pass an address-space limit on";
+    }
     const std::size_t limit = std::size_t{1} << 30;
     const struct {
         const char* name;
@@ -348,7 +351,7 @@ TEST(HostileInput, RunningOutOfMemoryEndsTheRunWithItsMessage) {
         dir.write("reads.txt", c.reads);
         const RunResult run = runRycheck(dir, {.addressSpaceLimit = limit, .seconds = 60});
         EXPECT_EQ(run.status, 1) << c.name << "\n  command: " << run.command;
-        EXPECT_EQ(run.output, c.output) << c.name;
+        EXPECT_TRUE(sameText(run.output, c.output)) << c.name;
         EXPECT_EQ(run.errors, "") << c.name;
     }
 #endif

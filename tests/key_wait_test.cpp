@@ -191,6 +191,17 @@ std::string nextEvent(TerminalRun& run) {
     return readLine(run.events, run.pending, line) ? line : "";
 }
 
+// qemu's user mode reports a signal that dumps core ("qemu: uncaught target
+// signal 3 (Quit) - core dumped") on the terminal; that line is not the
+// program's.
+void dropEmulatorReports(std::string& output) {
+    for (std::size_t at = output.find("qemu: "); at != std::string::npos;
+         at = output.find("qemu: ", at)) {
+        const std::size_t end = output.find("\r\n", at);
+        output.erase(at, end == std::string::npos ? std::string::npos : end + 2 - at);
+    }
+}
+
 // Ends the run: the rest of what the terminal shows is collected, and a
 // program that is still waiting after a failed test is killed.
 void finish(TerminalRun& run) {
@@ -201,6 +212,9 @@ void finish(TerminalRun& run) {
     waitpid(run.shell, nullptr, 0);
     close(run.terminal);
     close(run.events);
+    if (runsThroughEmulator()) {
+        dropEmulatorReports(run.output);
+    }
 }
 
 std::string exited(int code) { return "ended " + std::to_string(code << 8) + " cooked left 0"; }

@@ -62,12 +62,13 @@ int runCommand(RunResult& result, const ScratchDir& dir, const RunOptions& optio
 
 #else
 
-// The build's emulator (a ;-separated list, empty for a native build).
+// The build's emulator and its arguments (joined by "|"; empty for a native
+// build).
 std::vector<std::string> emulatorCommand() {
     std::vector<std::string> command;
     const std::string list = RYCHECK_EMULATOR;
     for (std::size_t start = 0; start < list.size();) {
-        const std::size_t end = std::min(list.find(';', start), list.size());
+        const std::size_t end = std::min(list.find('|', start), list.size());
         if (end > start) {
             command.push_back(list.substr(start, end - start));
         }
@@ -137,7 +138,12 @@ int waitWithin(pid_t child, int seconds, bool& timedOut) {
     return statusOf(waitStatus);
 }
 
-std::string shellQuoted(const std::string& text) { return "'" + text + "'"; }
+std::string shellQuoted(const std::string& text) {
+    std::string quoted = "'";
+    quoted += text;
+    quoted += '\'';
+    return quoted;
+}
 
 int runCommand(RunResult& result, const ScratchDir& dir, const RunOptions& options,
                const std::string& output, const std::string& errors) {
@@ -146,15 +152,23 @@ int runCommand(RunResult& result, const ScratchDir& dir, const RunOptions& optio
         binary = dir.file("rycheck-copy");
         std::filesystem::copy_file(RYCHECK_BINARY, binary);
     }
-    result.command = "cd " + shellQuoted(dir.path.string()) + " && ";
-    for (const std::string& part : emulatorCommand()) {
-        result.command += shellQuoted(part) + " ";
+    // Appended piece by piece: "literal" + string trips a false warning of
+    // GCC 12 (-Wrestrict) in optimised builds.
+    std::string& command = result.command;
+    command = "cd ";
+    command += shellQuoted(dir.path.string());
+    command += " &&";
+    std::vector<std::string> words = emulatorCommand();
+    words.push_back(binary);
+    words.insert(words.end(), options.arguments.begin(), options.arguments.end());
+    for (const std::string& word : words) {
+        command += ' ';
+        command += shellQuoted(word);
     }
-    result.command += shellQuoted(binary);
-    for (const std::string& argument : options.arguments) {
-        result.command += " " + shellQuoted(argument);
-    }
-    result.command += " </dev/null >" + shellQuoted(output) + " 2>" + shellQuoted(errors);
+    command += " </dev/null >";
+    command += shellQuoted(output);
+    command += " 2>";
+    command += shellQuoted(errors);
     if (options.addressSpaceLimit != 0) {
         result.command += " (address space " + std::to_string(options.addressSpaceLimit) + ")";
     }
@@ -195,6 +209,14 @@ void execProgram(const std::vector<std::string>& arguments, const std::string& b
     _exit(127);
 }
 #endif
+
+bool runsThroughEmulator() {
+#ifdef _WIN32
+    return true;  // wine runs the tests, and the program under them
+#else
+    return !emulatorCommand().empty();
+#endif
+}
 
 std::string nativePath(const std::string& path) {
 #ifdef _WIN32
