@@ -62,13 +62,15 @@ bool containsWord(const std::vector<PackedWord>& words, const std::string& word)
     // them: a branch per entry makes the scan's speed hang on how the loop
     // happens to be laid out in memory. The head alone tells all but a few
     // entries apart, so the full test is rarely reached.
+    const auto headMatches = [head](const PackedWord& entry) {
+        return static_cast<unsigned>(headOf(entry.data()) == head);
+    };
     std::size_t i = 0;
     for (; i + 4 <= words.size(); i += 4) {
-        const bool headSeen =
-            (headOf(words[i].data()) == head) | (headOf(words[i + 1].data()) == head) |
-            (headOf(words[i + 2].data()) == head) | (headOf(words[i + 3].data()) == head);
-        if (headSeen && (equal(words[i]) || equal(words[i + 1]) || equal(words[i + 2]) ||
-                         equal(words[i + 3]))) {
+        const unsigned headsSeen = headMatches(words[i]) | headMatches(words[i + 1]) |
+                                   headMatches(words[i + 2]) | headMatches(words[i + 3]);
+        if (headsSeen != 0 && (equal(words[i]) || equal(words[i + 1]) || equal(words[i + 2]) ||
+                               equal(words[i + 3]))) {
             return true;
         }
     }

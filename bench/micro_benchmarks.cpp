@@ -36,7 +36,7 @@ std::vector<std::string> allRyWords() {
         const std::uint32_t scrambled = (code * 617) % 1024;
         std::string word(10, 'r');
         for (std::size_t bit = 0; bit < 10; ++bit) {
-            if (scrambled >> bit & 1) {
+            if ((scrambled >> bit & 1U) != 0) {
                 word[bit] = 'y';
             }
         }

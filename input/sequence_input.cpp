@@ -107,6 +107,9 @@ std::vector<std::string> readsFromText(std::string_view bytes, char alphabetMode
     return reads;
 }
 
+// The loaders take their file name by value, as their interface always has;
+// the copy of a short name is nothing beside reading the file.
+// NOLINTNEXTLINE(performance-unnecessary-value-param)
 bool readGenomeFile(std::string genome_file_name, std::vector<std::string>& words,
                     char alphabetMode) {
     const char* const usual = setOutOfMemoryMessage(kGenomeTooLarge);
@@ -120,6 +123,7 @@ bool readGenomeFile(std::string genome_file_name, std::vector<std::string>& word
     return in.has_value();
 }
 
+// NOLINTNEXTLINE(performance-unnecessary-value-param): as readGenomeFile
 bool readReadsFile(std::string reads_file_name, std::vector<std::string>& reads,
                    char alphabetMode) {
     const char* const usual = setOutOfMemoryMessage(kReadsTooLarge);

@@ -101,7 +101,7 @@ bool handleUnlessIgnored(int signal_number, void (*handler)(int), struct sigacti
 }  // namespace
 
 void waitForKeyPress() {
-    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
         return;
     }
     if (tcgetattr(STDIN_FILENO, &savedTerminal) != 0) {

@@ -11,10 +11,10 @@ void adviseHugePages(void* start, std::size_t bytes) {
     // madvise takes whole pages: advise only the pages inside the block.
     const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
     const auto begin = reinterpret_cast<std::uintptr_t>(start);
-    const std::uintptr_t first = (begin + page - 1) / page * page;
-    const std::uintptr_t end = (begin + bytes) / page * page;
-    if (end > first) {
-        madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+    const std::uintptr_t intoFirst = (page - begin % page) % page;
+    const std::uintptr_t pastLast = (begin + bytes) % page;
+    if (bytes > intoFirst + pastLast) {
+        madvise(static_cast<char*>(start) + intoFirst, bytes - intoFirst - pastLast, MADV_HUGEPAGE);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "platform/standard_output.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -59,8 +60,7 @@ void writeLines(const std::vector<std::string>& lines) {
         }
         char* out = makeRoom(bytes);
         for (std::size_t i = first; i < last; ++i) {
-            std::memcpy(out, lines[i].data(), lines[i].size());
-            out += lines[i].size();
+            out = std::copy(lines[i].begin(), lines[i].end(), out);
             *out++ = '\n';
         }
         writeWhenFull();
@@ -70,5 +70,5 @@ void writeLines(const std::vector<std::string>& lines) {
 
 bool flushOutput() {
     writePending();
-    return std::fflush(stdout) == 0 && !std::ferror(stdout);
+    return std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
 }

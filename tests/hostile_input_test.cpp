@@ -222,8 +222,10 @@ pid_t serveThroughFifo(const ScratchDir& dir, const char* name, const std::strin
             }
             at += static_cast<std::size_t>(written);
         }
-        while (holdOpen) {
-            pause();
+        if (holdOpen) {
+            for (;;) {
+                pause();
+            }
         }
         _exit(0);
     }

@@ -19,6 +19,15 @@ TEST(OutOfMemory, EachStageSetsItsMessageAndPutsTheLastOneBack) {
 
 #if GTEST_HAS_DEATH_TEST && !defined(RYCHECK_SANITIZED)
 
+bool redirectStandardOutput(const std::string& path) {
+#ifdef _MSC_VER
+    std::FILE* reopened = nullptr;  // freopen itself is deprecated there
+    return freopen_s(&reopened, path.c_str(), "w", stdout) == 0;
+#else
+    return std::freopen(path.c_str(), "w", stdout) != nullptr;
+#endif
+}
+
 // The sanitizers' allocator reports an impossible request itself, so this
 // runs in the plain builds only.
 TEST(OutOfMemoryDeathTest, FlushesTheOutputThenEndsWithTheMessage) {
@@ -28,13 +37,14 @@ TEST(OutOfMemoryDeathTest, FlushesTheOutputThenEndsWithTheMessage) {
         (std::filesystem::temp_directory_path() / "rycheck-out-of-memory-test.txt").string();
     EXPECT_EXIT(
         {
-            if (std::freopen(output.c_str(), "w", stdout) == nullptr) {
+            if (!redirectStandardOutput(output)) {
                 std::_Exit(2);
             }
             endRunWhenMemoryRunsOut("There is not enough memory to complete the run.\t");
             writeOutput("written before; ");
             // More than any machine has, but within what an allocation may ask.
-            char* volatile never = new char[std::size_t{1} << 62];
+            volatile std::size_t tooMuch = std::size_t{1} << 62;
+            char* volatile never = new char[tooMuch];
             never[0] = 0;
             std::_Exit(3);
         },

@@ -201,6 +201,7 @@ void execProgram(const std::vector<std::string>& arguments, const std::string& b
     command.push_back(binary);
     command.insert(command.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
+    argv.reserve(command.size() + 1);
     for (std::string& part : command) {
         argv.push_back(part.data());
     }

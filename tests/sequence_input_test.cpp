@@ -86,7 +86,7 @@ TEST(GenomeWords, AgreesWithSimpleModelOnLongGenome) {
         text += base;
         reduced += convertSymbol(static_cast<unsigned char>(base), 'B');
         if (random() % 13 == 0) {
-            text += random() % 2 ? "\r\n" : " ";
+            text += random() % 2 != 0 ? "\r\n" : " ";
         }
     }
     Words expected;
