@@ -55,16 +55,16 @@ bool containsWord(const std::vector<PackedWord>& words, const std::string& word)
     }
     const std::uint64_t head = headOf(word.data());
     const std::uint16_t tail = tailOf(word.data());
+    const auto headMatches = [head](const PackedWord& entry) {
+        return static_cast<unsigned>(headOf(entry.data()) == head);
+    };
     const auto equal = [head, tail](const PackedWord& entry) {
         return headOf(entry.data()) == head && tailOf(entry.data()) == tail;
     };
     // Four entries at a time, their heads compared without a branch between
-    // them: a branch per entry makes the scan's speed hang on how the loop
-    // happens to be laid out in memory. The head alone tells all but a few
+    // them: with a branch per entry, the scan's speed hung on how the loop
+    // happened to be laid out in memory. The head alone tells all but a few
     // entries apart, so the full test is rarely reached.
-    const auto headMatches = [head](const PackedWord& entry) {
-        return static_cast<unsigned>(headOf(entry.data()) == head);
-    };
     std::size_t i = 0;
     for (; i + 4 <= words.size(); i += 4) {
         const unsigned headsSeen = headMatches(words[i]) | headMatches(words[i + 1]) |
