@@ -27,7 +27,6 @@ TEST(KeyWait, NeedsAPosixTerminal) { GTEST_SKIP() << "pseudo-terminals are a POS
 #include <unistd.h>
 
 #include <csignal>
-#include <cstdio>
 #include <string>
 
 #include "run_program.h"
@@ -140,8 +139,8 @@ void report(int events, const std::string& line) {
 // continues the program in the foreground, as "fg" does. It reports:
 //   "program PID"
 //   "stopped cooked" or "stopped raw", the program's terminal settings as it stopped
-//   "ended STATUS cooked|raw left N", the wait status, the settings and the
-//   number of input bytes still unread on the terminal
+//   "ended by status N" or "ended by signal N", then "cooked" or "raw" (the
+//   settings) and "left N" (input bytes still unread on the terminal)
 [[noreturn]] void runShell(const ScratchDir& dir, const Start& start, int events) {
     std::signal(SIGTTOU, SIG_IGN);  // to take the terminal back from the background
     termios shellSettings = {};
@@ -167,8 +166,11 @@ void report(int events, const std::string& line) {
             kill(-program, SIGCONT);
             continue;
         }
-        report(events, "ended " + std::to_string(status) + " " + settings + " left " +
-                           std::to_string(pendingInput(STDIN_FILENO)));
+        std::string ended = WIFEXITED(status) ? "ended by status " : "ended by signal ";
+        ended += std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : WTERMSIG(status));
+        ended += " " + settings + " left ";
+        ended += std::to_string(pendingInput(STDIN_FILENO));
+        report(events, ended);
         _exit(0);
     }
 }
@@ -225,8 +227,14 @@ void finish(TerminalRun& run) {
     }
 }
 
-std::string exited(int code) { return "ended " + std::to_string(code << 8) + " cooked left 0"; }
-std::string killedBy(int signal) { return "ended " + std::to_string(signal) + " cooked left 0"; }
+// The report of a program that ended as it should: the terminal in line mode
+// again and none of its input left over.
+std::string exited(int code) {
+    return "ended by status " + std::to_string(code) + " cooked left 0";
+}
+std::string killedBy(int signal) {
+    return "ended by signal " + std::to_string(signal) + " cooked left 0";
+}
 
 class KeyWait : public testing::Test {
 protected:
