@@ -77,6 +77,15 @@ std::vector<std::string> emulatorCommand() {
     return command;
 }
 
+// The words that start rycheck: the emulator's, the binary, the arguments.
+std::vector<std::string> programCommand(const std::vector<std::string>& arguments,
+                                        const std::string& binary) {
+    std::vector<std::string> command = emulatorCommand();
+    command.push_back(binary);
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return command;
+}
+
 void redirect(int stream, const char* path, int flags) {
     const int file = open(path, flags, 0644);
     if (file < 0 || dup2(file, stream) < 0) {
@@ -158,10 +167,7 @@ int runCommand(RunResult& result, const ScratchDir& dir, const RunOptions& optio
     command = "cd ";
     command += shellQuoted(dir.path.string());
     command += " &&";
-    std::vector<std::string> words = emulatorCommand();
-    words.push_back(binary);
-    words.insert(words.end(), options.arguments.begin(), options.arguments.end());
-    for (const std::string& word : words) {
+    for (const std::string& word : programCommand(options.arguments, binary)) {
         command += ' ';
         command += shellQuoted(word);
     }
@@ -170,10 +176,10 @@ int runCommand(RunResult& result, const ScratchDir& dir, const RunOptions& optio
     command += " 2>";
     command += shellQuoted(errors);
     if (options.addressSpaceLimit != 0) {
-        result.command += " (address space " + std::to_string(options.addressSpaceLimit) + ")";
+        command += " (address space " + std::to_string(options.addressSpaceLimit) + ")";
     }
     if (binary != RYCHECK_BINARY) {
-        result.command += " (as nobody)";
+        command += " (as nobody)";
     }
 
     const pid_t child = fork();
@@ -183,8 +189,7 @@ int runCommand(RunResult& result, const ScratchDir& dir, const RunOptions& optio
     bool timedOut = false;
     const int status = child < 0 ? -1 : waitWithin(child, options.seconds, timedOut);
     if (timedOut) {
-        result.command +=
-            " (killed: still running after " + std::to_string(options.seconds) + " s)";
+        command += " (killed: still running after " + std::to_string(options.seconds) + " s)";
     }
     return status;
 }
@@ -197,9 +202,7 @@ std::string undoPlatformOutput(std::string output, int) { return output; }
 
 #ifndef _WIN32
 void execProgram(const std::vector<std::string>& arguments, const std::string& binary) {
-    std::vector<std::string> command = emulatorCommand();
-    command.push_back(binary);
-    command.insert(command.end(), arguments.begin(), arguments.end());
+    std::vector<std::string> command = programCommand(arguments, binary);
     std::vector<char*> argv;
     argv.reserve(command.size() + 1);
     for (std::string& part : command) {
@@ -209,15 +212,9 @@ void execProgram(const std::vector<std::string>& arguments, const std::string& b
     execv(argv[0], argv.data());
     _exit(127);
 }
-#endif
 
-bool runsThroughEmulator() {
-#ifdef _WIN32
-    return true;  // wine runs the tests, and the program under them
-#else
-    return !emulatorCommand().empty();
+bool runsThroughEmulator() { return !emulatorCommand().empty(); }
 #endif
-}
 
 std::string nativePath(const std::string& path) {
 #ifdef _WIN32

@@ -44,7 +44,8 @@ RunResult runRycheck(const ScratchDir& dir, const RunOptions& options = {});
 [[noreturn]] void execProgram(const std::vector<std::string>& arguments = {},
                               const std::string& binary = RYCHECK_BINARY);
 
-// Whether the program is started through an emulator (in a cross-build).
+// Whether the program is started through an emulator, in a cross-build
+// (POSIX only).
 bool runsThroughEmulator();
 
 // A path from the build (which may be a Unix path when the tests run under
