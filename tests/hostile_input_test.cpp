@@ -123,15 +123,20 @@ TEST(HostileInput, LongReadLineAndMillionEmptyLines) {
     EXPECT_TRUE(run.output == expected);
 }
 
-char reduced(char base) { return base == 'A' || base == 'G' ? 'r' : 'y'; }
+// Upper-case bases in the purine/pyrimidine alphabet, by the direct rule.
+std::string reduced(std::string_view bases) {
+    std::string symbols;
+    symbols.reserve(bases.size());
+    for (const char base : bases) {
+        symbols += base == 'A' || base == 'G' ? 'r' : 'y';
+    }
+    return symbols;
+}
 
 // The listing of `bases` (upper-case, no whitespace), by the direct rule:
 // every window of ten, reduced, then the count.
 std::string listingOf(const std::string& bases) {
-    std::string reducedBases;
-    for (const char base : bases) {
-        reducedBases += reduced(base);
-    }
+    const std::string reducedBases = reduced(bases);
     std::string listing;
     std::size_t count = 0;
     for (std::size_t start = 0; start + 10 <= reducedBases.size(); ++start, ++count) {
@@ -176,11 +181,7 @@ std::string scrambledBases(std::size_t count) {
 TEST(HostileInput, LongGenomeListsEveryWindowInAnyLayout) {
     const std::string bases = scrambledBases(std::size_t{4} << 20);
     const std::string read = bases.substr(1000, 10);
-    std::string reducedRead;
-    for (const char base : read) {
-        reducedRead += reduced(base);
-    }
-    const std::string expected = listingOf(bases) + report(reducedRead, true, true);
+    const std::string expected = listingOf(bases) + report(reduced(read), true, true);
     std::string columns;
     for (std::size_t start = 0; start < bases.size(); start += 60) {
         columns += bases.substr(start, 60) + "\r\n";
@@ -264,13 +265,11 @@ std::vector<StreamCase> streamCases() {
     const std::vector<std::string> workedWords = {"rryyrryyrr", "ryyrryyrry", "yyrryyrryy"};
     for (std::size_t i = 0; i < 50000; ++i) {
         std::string read;
-        std::string reducedRead;
         for (std::size_t j = 0; j < 1 + i % 12; ++j) {
             read += "ACGT"[(i * 7 + j * 3) % 4];
-            reducedRead += reduced(read.back());
         }
         manyReads += read + "\n";
-        manyReports += reportAgainst(workedWords, reducedRead);
+        manyReports += reportAgainst(workedWords, reduced(read));
     }
     const std::string longGenome = scrambledBases(std::size_t{1} << 20);
     return {
@@ -304,8 +303,7 @@ TEST(HostileInput, FifoIsReadToTheEndOfItsText) {
                 std::string(c.name) + (crlf ? " (CRLF)" : " (LF)") + "\n  command: " + run.command;
             EXPECT_EQ(run.status, 0) << where;
             EXPECT_EQ(run.errors, "") << where;
-            ASSERT_EQ(run.output.size(), c.output.size()) << where;
-            EXPECT_TRUE(run.output == c.output) << where;
+            EXPECT_TRUE(sameText(run.output, c.output)) << where;
         }
     }
 }

@@ -236,6 +236,12 @@ std::string killedBy(int signal) {
     return "ended by signal " + std::to_string(signal) + " cooked left 0";
 }
 
+// What the terminal showed after the first prompt.
+std::string afterThePrompt(const std::string& output) {
+    const std::size_t at = output.find(kPrompt);
+    return at == std::string::npos ? "(no prompt) " + output : output.substr(at + kPrompt.size());
+}
+
 class KeyWait : public testing::Test {
 protected:
     void SetUp() override {
@@ -254,8 +260,7 @@ TEST_F(KeyWait, PromptsAfterTheReportAndEndsOnOneKeyWithNoneOfItLeft) {
     ASSERT_EQ(write(run.terminal, "\x1b[A", 3), 3);
     EXPECT_EQ(nextEvent(run), exited(0));
     finish(run);
-    EXPECT_EQ(run.output.substr(run.output.find(kPrompt) + kPrompt.size()), "\r\n")
-        << "the key is not echoed";
+    EXPECT_EQ(afterThePrompt(run.output), "\r\n") << "the key is not echoed";
 }
 
 TEST_F(KeyWait, NoWaitUnlessBothStreamsAreTheTerminal) {
@@ -305,7 +310,7 @@ TEST_F(KeyWait, SignalEndsTheLineRestoresTheTerminalAndEndsTheProgram) {
         sendSignal(run, c);
         EXPECT_EQ(nextEvent(run), killedBy(c.signal)) << c.name;
         finish(run);
-        EXPECT_EQ(run.output.substr(run.output.find(kPrompt) + kPrompt.size()), "\r\n") << c.name;
+        EXPECT_EQ(afterThePrompt(run.output), "\r\n") << c.name;
     }
 }
 
@@ -322,7 +327,7 @@ TEST_F(KeyWait, SignalIgnoredAtTheStartStaysIgnored) {
         ASSERT_EQ(write(run.terminal, "k", 1), 1);
         EXPECT_EQ(nextEvent(run), exited(0)) << c.name;
         finish(run);
-        EXPECT_EQ(run.output.substr(run.output.find(kPrompt) + kPrompt.size()), "\r\n") << c.name;
+        EXPECT_EQ(afterThePrompt(run.output), "\r\n") << c.name;
     }
 }
 
@@ -336,8 +341,7 @@ TEST_F(KeyWait, CtrlZStopsWithTheTerminalRestoredAndOneKeyEndsTheWaitAfterFg) {
     ASSERT_EQ(write(run.terminal, "k", 1), 1);
     EXPECT_EQ(nextEvent(run), exited(0));
     finish(run);
-    EXPECT_EQ(run.output.substr(run.output.find(kPrompt)), kPrompt + "\r\n" + kPrompt + "\r\n")
-        << "the key is not echoed";
+    EXPECT_EQ(afterThePrompt(run.output), "\r\n" + kPrompt + "\r\n") << "the key is not echoed";
 }
 
 }  // namespace
