@@ -48,7 +48,7 @@ constexpr char kReadsTooLarge[] = "The read file is too large for the available 
 // A loader's failure ends the run: its message goes out at once.
 void reportFailure(const char* message) {
     writeOutput(message);
-    flushOutput();
+    handOverOutput();
 }
 
 // Moving a whole list in keeps the peak memory at one copy of the words.
@@ -140,5 +140,8 @@ bool readReadsFile(std::string reads_file_name, std::vector<std::string>& reads,
 bool printWords(const std::vector<std::string>& words) {
     writeLines(words);
     writeOutput("Vector total size is: " + std::to_string(words.size()) + "\n");
+    // The whole listing reaches its reader before the reads are loaded,
+    // which may take long from a pipe.
+    handOverOutput();
     return true;
 }

@@ -40,5 +40,5 @@ bool readGenomeFile(std::string genome_file_name, std::vector<std::string>& word
 bool readReadsFile(std::string reads_file_name, std::vector<std::string>& reads, char alphabetMode);
 
 // Prints each word on a line of its own, then "Vector total size is: " and the
-// number of words. Always returns true.
+// number of words, and hands the listing to the system. Always returns true.
 bool printWords(const std::vector<std::string>& words);

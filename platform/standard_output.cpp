@@ -1,8 +1,16 @@
 #include "platform/standard_output.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <poll.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -68,7 +76,34 @@ void writeLines(const std::vector<std::string>& lines) {
     }
 }
 
+void handOverOutput() {
+    writePending();
+    std::fflush(stdout);
+}
+
 bool flushOutput() {
     writePending();
     return std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
+}
+
+void writeImmediately(std::string_view bytes) {
+    while (!bytes.empty()) {
+#ifdef _WIN32
+        const int written = _write(1, bytes.data(), static_cast<unsigned>(bytes.size()));
+#else
+        const ssize_t written = write(STDOUT_FILENO, bytes.data(), bytes.size());
+        if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd out = {STDOUT_FILENO, POLLOUT, 0};
+            poll(&out, 1, -1);
+            continue;
+        }
+#endif
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
 }

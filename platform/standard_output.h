@@ -21,7 +21,19 @@ void writeOutput(std::initializer_list<std::string_view> pieces);
 // Adds each of `lines` followed by a line end to the output.
 void writeLines(const std::vector<std::string>& lines);
 
-// Hands everything added so far to the system and flushes standard output.
-// Tells whether all of it got out (false on a full disk or a closed file, for
-// instance).
+// Hands everything added so far to the system and flushes standard output,
+// so that a reader has it now: before the program waits for more input, or
+// ends. A failed write is remembered (stdio's error flag) for flushOutput.
+void handOverOutput();
+
+// As handOverOutput, then tells whether all of the run's output so far got
+// out (false on a full disk, a closed file or a full non-blocking pipe, for
+// instance), however long ago a write failed.
 bool flushOutput();
+
+// Hands `bytes` to the system at once, past the buffer above and past stdio,
+// so that it is safe in a signal handler and with no memory left: the key
+// wait's prompt and the out-of-memory message go out this way, after a
+// flushOutput. Goes on after an interrupted or short write and waits while a
+// non-blocking stream is full; gives up silently on any other error.
+void writeImmediately(std::string_view bytes);

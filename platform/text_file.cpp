@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -65,11 +66,16 @@ std::optional<std::string> readFileBytes(const std::string& path) {
         return std::nullopt;
     }
     // Room for the whole of a plain file at once spares the copies of a
-    // growing buffer; a stream of unknown size grows as it comes.
+    // growing buffer; a stream of unknown size grows as it comes. A size
+    // beyond half of what a string may hold (a sparse file can claim up to
+    // 2^63 bytes) is asked for as that half: it fails as any allocation too
+    // large for the memory fails, through the new handler, where a request
+    // past the string's limit would throw length_error instead.
     std::error_code size_error;
-    const auto expected = std::filesystem::file_size(path, size_error);
+    const std::uintmax_t size = std::filesystem::file_size(path, size_error);
     std::string bytes;
-    bytes.reserve((size_error ? 0 : static_cast<std::size_t>(expected)) + kBlock);
+    const std::uintmax_t room = size_error ? 0 : std::min<std::uintmax_t>(size, bytes.max_size() / 2);
+    bytes.reserve(static_cast<std::size_t>(room) + kBlock);
     Read state = Read::kMore;
     while (state == Read::kMore) {
         state = appendBlock(file, bytes);

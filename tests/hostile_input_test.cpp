@@ -14,11 +14,18 @@
 
 #ifndef _WIN32
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
+#include <cstdint>
+#include <fstream>
+#include <limits>
+#include <thread>
 #endif
 
 namespace {
@@ -272,6 +279,14 @@ std::vector<StreamCase> streamCases() {
         manyReports += reportAgainst(workedWords, reduced(read));
     }
     const std::string longGenome = scrambledBases(std::size_t{1} << 20);
+    // More than a pipe holds (64 KiB) before byte 26, so that it comes in a
+    // later read than the first.
+    std::string longReads;
+    std::string longReadsReports = kWorkedListing;
+    for (int i = 0; i < 30000; ++i) {
+        longReads += "ACC\n";
+        longReadsReports += report("ryy", false, true);
+    }
     return {
         {"reads that end in byte 26, the writer still there", "reads.txt", kWorkedGenome,
          "ACC\n\x1a", true, kWorkedListing + report("ryy", false, true)},
@@ -280,6 +295,8 @@ std::vector<StreamCase> streamCases() {
         {"50,000 reads", "reads.txt", kWorkedGenome, manyReads, false, manyReports},
         {"a genome of 1 MiB", "genome_file.txt", longGenome, "ACC\n", false,
          listingOf(longGenome) + report("ryy", false, true)},
+        {"120 KB of reads, then byte 26, the writer still there", "reads.txt", kWorkedGenome,
+         longReads + "\x1a", true, longReadsReports},
     };
 }
 
@@ -320,6 +337,163 @@ TEST(HostileInput, EndlessDeviceIsReadUpToItsFirstByte26) {
         EXPECT_EQ(run.errors, "") << linked;
         EXPECT_NE(run.output.find("Vector total size is: "), std::string::npos) << linked;
     }
+}
+
+// A file may claim more bytes than any memory holds: a sparse one, of the
+// largest size a file may have (tmpfs allows it; most disk file systems stop
+// far below), made in /dev/shm and linked into the run's folder.
+TEST(HostileInput, FileLargerThanAnyMemoryEndsTheRunWithItsMessage) {
+#ifdef RYCHECK_SANITIZED
+    GTEST_SKIP() << "the sanitizers' allocator reports an impossible request itself";
+#endif
+    const std::uintmax_t largest = std::numeric_limits<std::int64_t>::max();
+    const struct {
+        const char* file;
+        std::uintmax_t size;
+        std::string output;
+    } cases[] = {
+        {"genome_file.txt", largest, "The genome file is too large for the available memory.\t"},
+        {"genome_file.txt", largest / 2 + 1,
+         "The genome file is too large for the available memory.\t"},
+        {"reads.txt", largest,
+         kWorkedListing + "The read file is too large for the available memory.\t"},
+    };
+    for (const auto& c : cases) {
+        const std::string name = std::string(c.file) + " of " + std::to_string(c.size) + " bytes";
+        const ScratchDir dir;
+        dir.write("genome_file.txt", kWorkedGenome);
+        dir.write("reads.txt", "ACC\n");
+        const std::string sparse = "/dev/shm/" + dir.path.filename().string();
+        std::error_code error;
+        {
+            std::ofstream{sparse};
+        }
+        std::filesystem::resize_file(sparse, c.size, error);
+        if (error) {
+            std::filesystem::remove(sparse);
+            GTEST_SKIP() << "no file system here takes a file of " << c.size << " bytes";
+        }
+        std::filesystem::remove(dir.path / c.file);
+        std::filesystem::create_symlink(sparse, dir.path / c.file);
+        const RunResult run = runRycheck(dir, {.seconds = 20});
+        std::filesystem::remove(sparse);
+        EXPECT_EQ(run.status, 1) << name << "\n  command: " << run.command;
+        EXPECT_EQ(run.output, c.output) << name;
+        EXPECT_EQ(run.errors, "") << name;
+    }
+}
+
+// Runs rycheck in `dir` with standard output into the pipe end `output`
+// while "reads.txt" is a FIFO that the test writes `reads` into only once
+// `beforeTheReads` has looked at the pipe's other end, `fromProgram`.
+template <typename Look>
+int runWithReadsWrittenLater(const ScratchDir& dir, int output, int fromProgram,
+                             const std::string& reads, Look beforeTheReads, std::string& rest) {
+    const std::string fifo = dir.file("reads.txt");
+    if (mkfifo(fifo.c_str(), 0644) != 0) {
+        return -1;
+    }
+    const pid_t program = fork();
+    if (program == 0) {
+        dup2(output, STDOUT_FILENO);
+        dup2(open("/dev/null", O_RDONLY), STDIN_FILENO);
+        if (chdir(dir.path.c_str()) != 0) {
+            _exit(126);
+        }
+        execProgram();
+    }
+    close(output);
+    beforeTheReads();
+    const int writer = open(fifo.c_str(), O_WRONLY);
+    [[maybe_unused]] const ssize_t written = write(writer, reads.data(), reads.size());
+    close(writer);
+    char chunk[1 << 16];
+    for (ssize_t got = 0; (got = read(fromProgram, chunk, sizeof chunk)) > 0;) {
+        rest.append(chunk, static_cast<std::size_t>(got));
+    }
+    int status = 0;
+    waitpid(program, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+}
+
+// Takes what `from` delivers until it has `wanted` bytes or stays quiet for
+// `milliseconds`.
+std::string takeUpTo(int from, std::size_t wanted, int milliseconds) {
+    std::string taken;
+    char chunk[1 << 16];
+    while (taken.size() < wanted) {
+        pollfd ready = {from, POLLIN, 0};
+        if (poll(&ready, 1, milliseconds) <= 0) {
+            break;
+        }
+        const ssize_t got = read(from, chunk, sizeof chunk);
+        if (got <= 0) {
+            break;
+        }
+        taken.append(chunk, static_cast<std::size_t>(got));
+    }
+    return taken;
+}
+
+// Returns once the pipe read at `from` holds bytes and has taken no more for
+// a fifth of a second: its writer could not put more in.
+void awaitAFullPipe(int from) {
+    int held = 0;
+    for (int tries = 0; tries < 100; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        int now = 0;
+        ioctl(from, FIONREAD, &now);
+        if (now > 0 && now == held) {
+            return;
+        }
+        held = now;
+    }
+}
+
+// The listing goes out as it is made, and all of it before the program
+// waits for its reads: a reader of a pipe sees it while the reads are yet to
+// come.
+TEST(HostileInput, ListingReachesAPipeBeforeTheReadsAreLoaded) {
+    const ScratchDir dir;
+    const std::string bases = scrambledBases(300000);
+    dir.write("genome_file.txt", bases);
+    const std::string listing = listingOf(bases);
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    std::string before;
+    std::string after;
+    const int status = runWithReadsWrittenLater(
+        dir, ends[1], ends[0], "ACC\n",
+        [&] { before = takeUpTo(ends[0], listing.size(), 10000); }, after);
+    close(ends[0]);
+    EXPECT_TRUE(sameText(before, listing)) << "what came before the reads were written";
+    EXPECT_EQ(after, report("ryy", false, true));
+    EXPECT_EQ(status, 0);
+}
+
+// Standard output a non-blocking pipe whose reader is slow: part of the
+// listing is refused (EAGAIN) and lost, though later writes succeed once the
+// reader has caught up. The run must not call that a success.
+TEST(HostileInput, OutputLostOnTheWayFailsTheRunEvenWhenLaterWritesSucceed) {
+    const ScratchDir dir;
+    const std::string bases = scrambledBases(300000);
+    dir.write("genome_file.txt", bases);
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    fcntl(ends[1], F_SETFL, fcntl(ends[1], F_GETFL) | O_NONBLOCK);
+    std::string before;
+    std::string after;
+    const int status = runWithReadsWrittenLater(
+        dir, ends[1], ends[0], "ACC\n",
+        [&] {
+            awaitAFullPipe(ends[0]);
+            before = takeUpTo(ends[0], std::string::npos, 300);
+        },
+        after);
+    close(ends[0]);
+    EXPECT_LT(before.size(), listingOf(bases).size()) << "nothing was lost: no test";
+    EXPECT_EQ(after, report("ryy", false, true));
+    EXPECT_EQ(status, 1);
 }
 
 #endif
