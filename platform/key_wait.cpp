@@ -1,101 +1,291 @@
 #include "platform/key_wait.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 #ifdef _WIN32
 
+#include <windows.h>
+
+#include <cstdlib>
+
+namespace {
+
+// A console, not a file, a pipe or the NUL device (which _isatty counts as a
+// terminal too).
+bool isConsole(DWORD stream) {
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(stream), &mode) != 0;
+}
+
+}  // namespace
+
 void waitForKeyPress() {
-    // Buffered report lines must reach the console before the prompt does.
-    std::fflush(stdout);
-    std::system("pause");
+    if (isConsole(STD_INPUT_HANDLE) && isConsole(STD_OUTPUT_HANDLE)) {
+        std::system("pause");
+    }
 }
 
 #else
 
+#include <poll.h>
+#include <sys/select.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
-#include <cstring>
+
+#include "platform/standard_output.h"
 
 namespace {
 
 constexpr char kPrompt[] = "Press any key to continue . . . ";
 
-// The signals that end the wait as they would end any program, once the
-// terminal has its settings back.
-constexpr std::array kSignalsThatEndTheWait{SIGINT, SIGQUIT, SIGTERM, SIGHUP};
+// The rest of a key that sends several bytes (ESC [ A for an arrow, two to
+// four bytes for a letter in UTF-8) can arrive a little after its first byte
+// over a slow line; what comes within this long of the byte before belongs to
+// the key. Terminal libraries wait about as long for an escape sequence.
+constexpr int kRestOfKeyMilliseconds = 100;
+constexpr auto kRestOfKeyAtMost = std::chrono::milliseconds(500);
 
-termios savedTerminal;
-termios oneKeyTerminal;
+// What the handlers share with the wait. The wait changes it only while the
+// wait's signals are blocked, and lets them in only while it waits for a key
+// or stands stopped in the background; so a handler always finds it whole,
+// and no handler interrupts another (each blocks the whole set).
+termios savedTerminal;                        // the settings to put back
+volatile std::sig_atomic_t oneKeyModeOn = 0;  // the terminal has the wait's settings
+volatile std::sig_atomic_t promptOnLine = 0;  // the prompt's line is not yet ended
 
-// write(2) directly, not stdio: this also runs inside signal handlers.
-void writeToTerminal(const char* text) {
-    std::size_t left = std::strlen(text);
-    while (left > 0) {
-        const ssize_t written = write(STDOUT_FILENO, text, left);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return;
-        }
-        text += written;
-        left -= static_cast<std::size_t>(written);
+sigset_t waitSignals;  // every signal the wait handles
+sigset_t maskBefore;   // the mask outside the wait, let in where it lets signals in
+std::array<struct sigaction, NSIG> actionsBefore;
+std::array<bool, NSIG> handled;
+
+// Signals whose default action ends a program.
+void addEndingSignals(sigset_t& set) {
+    for (const int signal_number : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGUSR1, SIGUSR2, SIGALRM,
+                                    SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPIPE}) {
+        sigaddset(&set, signal_number);
+    }
+#ifdef SIGPOLL
+    sigaddset(&set, SIGPOLL);
+#endif
+#ifdef SIGRTMIN
+    for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) {
+        sigaddset(&set, signal_number);
+    }
+#endif
+}
+
+bool inFront() { return tcgetpgrp(STDIN_FILENO) == getpgrp(); }
+
+// Ends the prompt's line and puts the settings back, where the program still
+// may: a program no longer in front of its terminal leaves it to the job
+// that is. Safe in a signal handler.
+void handBackTheTerminal() {
+    if (!inFront()) {
+        return;
+    }
+    if (promptOnLine != 0) {
+        writeImmediately("\n");
+        promptOnLine = 0;
+    }
+    if (oneKeyModeOn != 0) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &savedTerminal);
+        oneKeyModeOn = 0;
     }
 }
 
-void setHandler(int signal_number, void (*handler)(int)) {
+void setAction(int signal_number, void (*handler)(int)) {
     struct sigaction action = {};
     action.sa_handler = handler;
-    sigemptyset(&action.sa_mask);
+    action.sa_mask = waitSignals;
+    // Nor may a handler stop at the terminal: it only puts back what is ours.
+    sigaddset(&action.sa_mask, SIGTTOU);
     sigaction(signal_number, &action, nullptr);
 }
 
-extern "C" void restoreTerminalAndReraise(int signal_number) {
-    // End the prompt's line, so that what comes next does not land on it.
-    writeToTerminal("\n");
-    tcsetattr(STDIN_FILENO, TCSANOW, &savedTerminal);
-    setHandler(signal_number, SIG_DFL);
-    raise(signal_number);
+void unblock(int signal_number) {
+    sigset_t just;
+    sigemptyset(&just);
+    sigaddset(&just, signal_number);
+    sigprocmask(SIG_UNBLOCK, &just, nullptr);
 }
 
-// Ctrl-Z: the shell gets its terminal back as it gave it, and the program
-// stops as usual. A shell that continues it has put its own settings back in
-// place by then, so the one-key mode and the prompt are set up again.
-extern "C" void stopWithTheTerminalRestored(int) {
+// An ending signal: the terminal as it was, then the end the signal would
+// have brought without the wait, so that the shell sees which signal it was.
+extern "C" void endTheWait(int signal_number) {
+    handBackTheTerminal();
+    setAction(signal_number, SIG_DFL);
+    raise(signal_number);
+    unblock(signal_number);
+}
+
+// Ctrl-Z: the terminal as it was, then the usual stop. Once continued, the
+// handler is back in place and the wait sets up its mode and prompt again.
+extern "C" void stopWithTheTerminalHandedBack(int) {
     const int saved_errno = errno;
-    writeToTerminal("\n");
-    tcsetattr(STDIN_FILENO, TCSANOW, &savedTerminal);
-    setHandler(SIGTSTP, SIG_DFL);
-    // SIGTSTP is blocked while its handler runs: raised now, it stops the
-    // program as soon as it is unblocked, and the program goes on from there
-    // when it is continued.
+    handBackTheTerminal();
+    setAction(SIGTSTP, SIG_DFL);
     raise(SIGTSTP);
+    unblock(SIGTSTP);  // stops here
     sigset_t stop;
     sigemptyset(&stop);
     sigaddset(&stop, SIGTSTP);
-    sigprocmask(SIG_UNBLOCK, &stop, nullptr);
-
-    setHandler(SIGTSTP, stopWithTheTerminalRestored);
-    tcsetattr(STDIN_FILENO, TCSANOW, &oneKeyTerminal);
-    writeToTerminal(kPrompt);
+    sigprocmask(SIG_BLOCK, &stop, nullptr);
+    setAction(SIGTSTP, stopWithTheTerminalHandedBack);
     errno = saved_errno;
 }
 
+// A continue after a stop that could not be announced (SIGSTOP): it only
+// interrupts the wait, which then checks what became of its terminal.
+extern "C" void noticeTheContinue(int) {}
+
 // A signal that was ignored when the program started (nohup, a service
-// manager, a parent shell) stays ignored: no handler is put in its place.
-// Tells whether the handler went in; `previous` keeps what to put back.
-bool handleUnlessIgnored(int signal_number, void (*handler)(int), struct sigaction& previous) {
-    sigaction(signal_number, nullptr, &previous);
-    if (previous.sa_handler == SIG_IGN) {
+// manager, a parent shell) stays ignored: no handler takes its place.
+void installHandlers() {
+    for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
+        const auto at = static_cast<std::size_t>(signal_number);
+        handled[at] = sigismember(&waitSignals, signal_number) == 1 &&
+                      sigaction(signal_number, nullptr, &actionsBefore[at]) == 0 &&
+                      actionsBefore[at].sa_handler != SIG_IGN;
+        if (handled[at]) {
+            setAction(signal_number, signal_number == SIGTSTP   ? stopWithTheTerminalHandedBack
+                                     : signal_number == SIGCONT ? noticeTheContinue
+                                                                : endTheWait);
+        }
+    }
+}
+
+void putBackHandlers() {
+    for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
+        const auto at = static_cast<std::size_t>(signal_number);
+        if (handled[at]) {
+            sigaction(signal_number, &actionsBefore[at], nullptr);
+        }
+    }
+}
+
+// Whether the terminal may stop the program: not when SIGTTOU is ignored or
+// blocked, as it is for a program that must not stop.
+bool mayStopAtTheTerminal() {
+    struct sigaction action = {};
+    sigaction(SIGTTOU, nullptr, &action);
+    return action.sa_handler != SIG_IGN && sigismember(&maskBefore, SIGTTOU) == 0;
+}
+
+// Returns once the program is in front of its terminal, the foreground
+// process group. A background job stops here, as one that wants the terminal
+// does, until the shell brings it to the front; an ending signal ends it
+// meanwhile. False when it cannot come to the front: it may not stop, its
+// job is orphaned, or the terminal is not its controlling terminal.
+bool waitUntilInFront() {
+    for (;;) {
+        const pid_t front = tcgetpgrp(STDIN_FILENO);
+        if (front == getpgrp()) {
+            return true;
+        }
+        if (front < 0 || !mayStopAtTheTerminal()) {
+            return false;
+        }
+        // From the background, tcdrain raises SIGTTOU and so stops the job;
+        // it changes nothing on the terminal.
+        sigprocmask(SIG_SETMASK, &maskBefore, nullptr);
+        const int drained = tcdrain(STDIN_FILENO);
+        const int error = errno;
+        sigprocmask(SIG_BLOCK, &waitSignals, nullptr);
+        if (drained != 0 ? error != EINTR : !inFront()) {
+            return false;
+        }
+    }
+}
+
+bool terminalInOneKeyMode() {
+    termios current = {};
+    return tcgetattr(STDIN_FILENO, &current) == 0 &&
+           (current.c_lflag & static_cast<tcflag_t>(ICANON | ECHO)) == 0;
+}
+
+// Without ICANON one byte is enough and without ECHO it is not shown; ISIG
+// stays on so that Ctrl-C, Ctrl-\ and Ctrl-Z still work. The settings found
+// are the ones to put back: after a stop they are the shell's.
+bool enterOneKeyMode() {
+    termios current = {};
+    if (tcgetattr(STDIN_FILENO, &current) != 0) {
         return false;
     }
-    setHandler(signal_number, handler);
+    termios oneKey = current;
+    oneKey.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    oneKey.c_cc[VMIN] = 1;
+    oneKey.c_cc[VTIME] = 0;
+    if (tcsetattr(STDIN_FILENO, TCSANOW, &oneKey) != 0) {
+        return false;
+    }
+    savedTerminal = current;
+    oneKeyModeOn = 1;
+    // Prompted only now, so that a key pressed as soon as the prompt shows is
+    // neither echoed nor held back for a line end. A prompt shown before an
+    // unannounced stop still has its line open.
+    if (promptOnLine != 0) {
+        writeImmediately("\n");
+    }
+    writeImmediately(kPrompt);
+    promptOnLine = 1;
     return true;
+}
+
+// Waits in one-key mode until a key comes, through stops and continues.
+// True with its first byte in `key`; false when the program cannot wait (it
+// cannot come to the front, or the terminal is gone).
+bool readOneKey(unsigned char& key) {
+    for (;;) {
+        if (!waitUntilInFront()) {
+            return false;
+        }
+        if (oneKeyModeOn != 0 && !terminalInOneKeyMode()) {
+            oneKeyModeOn = 0;  // the shell put its settings back during a stop
+        }
+        if (oneKeyModeOn == 0 && !enterOneKeyMode()) {
+            return false;
+        }
+        // poll's wait with the signals let in, in one step: a signal that
+        // comes just before it still interrupts it. The terminal's file flags
+        // are shared with other programs and stay as they are; a key is read
+        // only once there is one, so O_NONBLOCK left on by another program
+        // changes nothing.
+        fd_set input;
+        FD_ZERO(&input);
+        FD_SET(STDIN_FILENO, &input);
+        if (pselect(STDIN_FILENO + 1, &input, nullptr, nullptr, nullptr, &maskBefore) < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        const ssize_t got = read(STDIN_FILENO, &key, 1);
+        if (got == 1) {
+            return true;
+        }
+        if (got == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) {
+            return false;
+        }
+    }
+}
+
+// The rest of the key is not left for the shell to read as typed input.
+void discardTheRestOfTheKey(unsigned char first) {
+    constexpr unsigned char kEscape = 0x1b;
+    constexpr unsigned char kFirstOfSeveralInUtf8 = 0xc0;
+    if (first == kEscape || first >= kFirstOfSeveralInUtf8) {
+        const auto until = std::chrono::steady_clock::now() + kRestOfKeyAtMost;
+        pollfd input = {STDIN_FILENO, POLLIN, 0};
+        std::array<char, 64> rest{};
+        while (std::chrono::steady_clock::now() < until &&
+               poll(&input, 1, kRestOfKeyMilliseconds) > 0 &&
+               read(STDIN_FILENO, rest.data(), rest.size()) > 0) {
+        }
+    }
+    tcflush(STDIN_FILENO, TCIFLUSH);
 }
 
 }  // namespace
@@ -104,49 +294,23 @@ void waitForKeyPress() {
     if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
         return;
     }
-    if (tcgetattr(STDIN_FILENO, &savedTerminal) != 0) {
-        return;
-    }
-    // Without ICANON one byte is enough and without ECHO it is not shown;
-    // ISIG stays on so that Ctrl-C, Ctrl-\ and Ctrl-Z still work.
-    oneKeyTerminal = savedTerminal;
-    oneKeyTerminal.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-    oneKeyTerminal.c_cc[VMIN] = 1;
-    oneKeyTerminal.c_cc[VTIME] = 0;
+    sigemptyset(&waitSignals);
+    addEndingSignals(waitSignals);
+    sigaddset(&waitSignals, SIGTSTP);
+    sigaddset(&waitSignals, SIGCONT);
+    sigprocmask(SIG_BLOCK, &waitSignals, &maskBefore);
+    installHandlers();
 
-    std::array<struct sigaction, kSignalsThatEndTheWait.size()> previous = {};
-    std::array<bool, kSignalsThatEndTheWait.size()> handled = {};
-    for (std::size_t i = 0; i < kSignalsThatEndTheWait.size(); ++i) {
-        handled[i] =
-            handleUnlessIgnored(kSignalsThatEndTheWait[i], restoreTerminalAndReraise, previous[i]);
+    unsigned char key = 0;
+    if (readOneKey(key) && inFront()) {
+        discardTheRestOfTheKey(key);
     }
-    struct sigaction previousStop = {};
-    const bool stopHandled =
-        handleUnlessIgnored(SIGTSTP, stopWithTheTerminalRestored, previousStop);
 
-    tcsetattr(STDIN_FILENO, TCSANOW, &oneKeyTerminal);
-    // Prompted only now, so that a key pressed as soon as the prompt shows is
-    // neither echoed nor held back for a line end.
-    std::fflush(stdout);
-    writeToTerminal(kPrompt);
-
-    char key = 0;
-    while (read(STDIN_FILENO, &key, 1) < 0 && errno == EINTR) {
-    }
-    // An arrow or function key sends several bytes; the rest must not be left
-    // for the shell to read as typed input.
-    tcflush(STDIN_FILENO, TCIFLUSH);
-    tcsetattr(STDIN_FILENO, TCSANOW, &savedTerminal);
-
-    if (stopHandled) {
-        sigaction(SIGTSTP, &previousStop, nullptr);
-    }
-    for (std::size_t i = 0; i < kSignalsThatEndTheWait.size(); ++i) {
-        if (handled[i]) {
-            sigaction(kSignalsThatEndTheWait[i], &previous[i], nullptr);
-        }
-    }
-    writeToTerminal("\n");
+    // Undone in the reverse order of setting up; a signal that came meanwhile
+    // is let in last, and meets the program as it would without the wait.
+    putBackHandlers();
+    handBackTheTerminal();
+    sigprocmask(SIG_SETMASK, &maskBefore, nullptr);
 }
 
 #endif

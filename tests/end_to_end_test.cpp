@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -96,6 +97,33 @@ TEST(EndToEnd, UnwritableOutputFailsTheRun) {
     const RunResult run = runRycheck(dir, {.outputPath = "/dev/full"});
     EXPECT_EQ(run.status, 1) << run.command;
     EXPECT_EQ(run.errors, "") << run.command;
+}
+
+// On Windows the run ends with the command processor's "pause" only in a
+// console: through a pipe, its output ends with the report, whatever the
+// input is. (Elsewhere the key wait's own tests cover the terminal.)
+TEST(EndToEnd, PipedOutputHasNoPromptAtItsEnd) {
+#ifndef _WIN32
+    GTEST_SKIP() << "the command processor's pause is a Windows facility";
+#else
+    const ScratchDir dir;
+    dir.write("genome_file.txt", kWorkedGenome);
+    dir.write("reads.txt", kWorkedReads);
+    for (const char* input : {" <nul", ""}) {
+        // As in runRycheck: the whole command is quoted once more.
+        const std::string command = "\"cd /d \"" + nativePath(dir.path.string()) + "\" && \"" +
+                                    nativePath(RYCHECK_BINARY) + "\"" + input + "\"";
+        std::FILE* pipe = _popen(command.c_str(), "rb");
+        ASSERT_NE(pipe, nullptr) << command;
+        std::string output;
+        char chunk[4096];
+        for (std::size_t got = 0; (got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) {
+            output.append(chunk, got);
+        }
+        EXPECT_EQ(_pclose(pipe), 0) << command;
+        EXPECT_EQ(output, withCrlf(kWorkedOutput)) << command;
+    }
+#endif
 }
 
 // The shipped examples, with LF and with CR LF line ends, give one and the

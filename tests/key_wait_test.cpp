@@ -1,4 +1,5 @@
-// The wait at the end of a run, on a real (pseudo-)terminal.
+// The wait at the end of a run, on a real (pseudo-)terminal, under a stand-in
+// for an interactive shell with job control.
 
 #include <gtest/gtest.h>
 
@@ -21,13 +22,18 @@ TEST(KeyWait, NeedsAPosixTerminal) { GTEST_SKIP() << "pseudo-terminals are a POS
 #else
 #include <libutil.h>
 #endif
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "run_program.h"
 #include "scratch_dir.h"
@@ -42,41 +48,54 @@ const std::string kReport = "Genome: ryy[Expected Result = NOT FOUND][Actual Res
 struct Start {
     bool inputFromNullDevice = false;  // standard input is not the terminal
     bool outputToFile = false;         // standard output goes to "output.txt"
-    int ignoredSignal = 0;             // set to ignored before the program starts
+    bool inBackground = false;         // as "rycheck &": the shell keeps the terminal
+    bool nonBlockingTerminal = false;  // O_NONBLOCK left on the terminal by another program
+    std::vector<int> ignoredSignals = {};  // set to ignored before the program starts
+    std::string typedAhead = {};           // a line typed for the shell before the start
+    int tcsetattrDelayMilliseconds = 0;    // every tcsetattr of the program returns this late
 };
 
-// What the stand-in shell reports, one line per event (see runShell).
+// What the stand-in shell reports, one line per event (see runShell), and
+// the terminal's output.
 struct TerminalRun {
     pid_t shell = -1;
     pid_t program = -1;
     int terminal = -1;    // our side of the pseudo-terminal
     int events = -1;      // the shell's reports
+    int commands = -1;    // what the shell is told to do after a stop
     std::string output;   // everything the terminal showed
     std::string pending;  // the shell's reports not yet taken
 };
 
-// Appends what `from` delivers to `into` until `marker` is in it. False when
-// `from` ends first or stays quiet for five seconds, so a test fails rather
-// than hangs.
-bool readUntil(int from, std::string& into, const std::string& marker) {
+// Appends the next piece of what `from` delivers to `into`. False when `from`
+// ends or stays quiet for `milliseconds`, so a test fails rather than hangs.
+bool readMore(int from, std::string& into, int milliseconds) {
+    pollfd ready = {from, POLLIN, 0};
+    char chunk[4096];
+    if (poll(&ready, 1, milliseconds) <= 0) {
+        return false;
+    }
+    const ssize_t got = read(from, chunk, sizeof chunk);
+    if (got <= 0) {
+        return false;
+    }
+    into.append(chunk, static_cast<std::size_t>(got));
+    return true;
+}
+
+// Appends what `from` delivers to `into` until `marker` is in it.
+bool readUntil(int from, std::string& into, const std::string& marker, int milliseconds = 5000) {
     while (into.find(marker) == std::string::npos) {
-        pollfd ready = {from, POLLIN, 0};
-        char chunk[4096];
-        if (poll(&ready, 1, 5000) <= 0) {
+        if (!readMore(from, into, milliseconds)) {
             return false;
         }
-        const ssize_t got = read(from, chunk, sizeof chunk);
-        if (got <= 0) {
-            return false;
-        }
-        into.append(chunk, static_cast<std::size_t>(got));
     }
     return true;
 }
 
 // Takes the next line of what `from` delivers, keeping the rest in `buffer`.
-bool readLine(int from, std::string& buffer, std::string& line) {
-    if (!readUntil(from, buffer, "\n")) {
+bool readLine(int from, std::string& buffer, std::string& line, int milliseconds = 5000) {
+    if (!readUntil(from, buffer, "\n", milliseconds)) {
         return false;
     }
     const std::size_t end = buffer.find('\n');
@@ -112,14 +131,17 @@ void report(int events, const std::string& line) {
 }
 
 [[noreturn]] void startProgram(const ScratchDir& dir, const Start& start) {
-    // Job control as a shell does it: a process group of its own, in front.
+    // Job control as a shell does it: a process group of its own, in front
+    // unless started in the background.
     setpgid(0, 0);
-    tcsetpgrp(STDIN_FILENO, getpid());
-    std::signal(SIGTTOU, SIG_DFL);
-    if (start.ignoredSignal != 0) {
-        std::signal(start.ignoredSignal, SIG_IGN);
+    if (!start.inBackground) {
+        tcsetpgrp(STDIN_FILENO, getpid());
     }
-    const rlimit noCore = {0, 0};  // SIGQUIT would leave one behind
+    std::signal(SIGTTOU, SIG_DFL);
+    for (const int signal_number : start.ignoredSignals) {
+        std::signal(signal_number, SIG_IGN);
+    }
+    const rlimit noCore = {0, 0};  // SIGQUIT and others would leave one behind
     setrlimit(RLIMIT_CORE, &noCore);
     if (chdir(dir.path.c_str()) != 0) {
         _exit(127);
@@ -130,28 +152,60 @@ void report(int events, const std::string& line) {
     if (start.outputToFile) {
         dup2(open("output.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644), STDOUT_FILENO);
     }
+#ifdef RYCHECK_SLOW_TCSETATTR
+    if (start.tcsetattrDelayMilliseconds != 0) {
+        setenv("RYCHECK_TEST_TCSETATTR_DELAY_MS",
+               std::to_string(start.tcsetattrDelayMilliseconds).c_str(), 1);
+        setenv("LD_PRELOAD", RYCHECK_SLOW_TCSETATTR, 1);
+        // The sanitizers' runtime wants to be loaded first; here it comes second.
+        setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
+    }
+#endif
     execProgram();
 }
 
+// The number of bytes the terminal holds for a reader in line mode.
+int lineInputWaiting(int terminal) {
+    int bytes = 0;
+    return ioctl(terminal, FIONREAD, &bytes) == 0 ? bytes : 0;
+}
+
 // The session leader of the terminal, in the part of an interactive shell:
-// it starts the program as a foreground job, and each time the program
-// stops it takes the terminal back, puts its own settings in place again and
-// continues the program in the foreground, as "fg" does. It reports:
+// it starts the program as a job, in front or in the background, and each
+// time the program stops it takes the terminal back, puts its own settings
+// in place again and does as it is told on `commands`:
+//   "fg"      continue the job in front, as fg does
+//   "bg"      continue it in the background, as bg does
+//   "kill N"  send it signal N, then SIGCONT, as kill does to a stopped job
+// It reports on `events`:
 //   "program PID"
 //   "stopped cooked" or "stopped raw", the program's terminal settings as it stopped
 //   "ended by status N" or "ended by signal N", then "cooked" or "raw" (the
 //   settings) and "left N" (input bytes still unread on the terminal)
-[[noreturn]] void runShell(const ScratchDir& dir, const Start& start, int events) {
+[[noreturn]] void runShell(const ScratchDir& dir, const Start& start, int events, int commands) {
     std::signal(SIGTTOU, SIG_IGN);  // to take the terminal back from the background
     termios shellSettings = {};
     tcgetattr(STDIN_FILENO, &shellSettings);
+    if (start.nonBlockingTerminal) {
+        fcntl(STDIN_FILENO, F_SETFL, fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
+    }
+    for (int tries = 0; lineInputWaiting(STDIN_FILENO) < static_cast<int>(start.typedAhead.size());
+         ++tries) {
+        if (tries == 5000) {
+            _exit(1);
+        }
+        usleep(1000);
+    }
     const pid_t program = fork();
     if (program == 0) {
         startProgram(dir, start);
     }
     setpgid(program, program);
-    tcsetpgrp(STDIN_FILENO, program);
+    if (!start.inBackground) {
+        tcsetpgrp(STDIN_FILENO, program);
+    }
     report(events, "program " + std::to_string(program));
+    std::string buffer;
     for (;;) {
         int status = 0;
         if (waitpid(program, &status, WUNTRACED) < 0) {
@@ -162,7 +216,15 @@ void report(int events, const std::string& line) {
         if (WIFSTOPPED(status)) {
             report(events, "stopped " + settings);
             tcsetattr(STDIN_FILENO, TCSADRAIN, &shellSettings);
-            tcsetpgrp(STDIN_FILENO, program);
+            std::string command;
+            if (!readLine(commands, buffer, command)) {
+                _exit(1);
+            }
+            if (command == "fg") {
+                tcsetpgrp(STDIN_FILENO, program);
+            } else if (command.rfind("kill ", 0) == 0) {
+                kill(-program, std::stoi(command.substr(5)));
+            }
             kill(-program, SIGCONT);
             continue;
         }
@@ -177,17 +239,25 @@ void report(int events, const std::string& line) {
 
 TerminalRun startOnTerminal(const ScratchDir& dir, const Start& start = {}) {
     TerminalRun run;
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) {
+    int eventEnds[2];
+    int commandEnds[2];
+    if (pipe(eventEnds) != 0 || pipe(commandEnds) != 0) {
         return run;
     }
     run.shell = forkpty(&run.terminal, nullptr, nullptr, nullptr);
     if (run.shell == 0) {
-        close(pipeEnds[0]);
-        runShell(dir, start, pipeEnds[1]);
+        close(eventEnds[0]);
+        close(commandEnds[1]);
+        runShell(dir, start, eventEnds[1], commandEnds[0]);
     }
-    close(pipeEnds[1]);
-    run.events = pipeEnds[0];
+    close(eventEnds[1]);
+    close(commandEnds[0]);
+    run.events = eventEnds[0];
+    run.commands = commandEnds[1];
+    if (!start.typedAhead.empty()) {
+        [[maybe_unused]] const ssize_t typed =
+            write(run.terminal, start.typedAhead.data(), start.typedAhead.size());
+    }
     std::string line;
     if (readLine(run.events, run.pending, line) && line.rfind("program ", 0) == 0) {
         run.program = std::stoi(line.substr(8));
@@ -195,10 +265,41 @@ TerminalRun startOnTerminal(const ScratchDir& dir, const Start& start = {}) {
     return run;
 }
 
-// The shell's next report, or "" when it has none within five seconds.
-std::string nextEvent(TerminalRun& run) {
+// The shell's next report, or "" when it has none within `milliseconds`.
+std::string nextEvent(TerminalRun& run, int milliseconds = 5000) {
     std::string line;
-    return readLine(run.events, run.pending, line) ? line : "";
+    return readLine(run.events, run.pending, line, milliseconds) ? line : "";
+}
+
+void tellShell(const TerminalRun& run, const std::string& command) {
+    const std::string line = command + "\n";
+    ASSERT_EQ(write(run.commands, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+}
+
+void type(const TerminalRun& run, const std::string& keys) {
+    ASSERT_EQ(write(run.terminal, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+}
+
+void pauseFor(int milliseconds) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+std::size_t occurrences(const std::string& text, const std::string& piece) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// Waits until the terminal has shown the prompt `count` times in all.
+bool awaitPrompts(TerminalRun& run, std::size_t count = 1) {
+    while (occurrences(run.output, kPrompt) < count) {
+        if (!readMore(run.terminal, run.output, 5000)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // qemu's user mode reports a signal that dumps core ("qemu: uncaught target
@@ -218,6 +319,7 @@ void finish(TerminalRun& run) {
     if (run.program > 0) {
         kill(-run.program, SIGKILL);
     }
+    close(run.commands);
     readUntil(run.terminal, run.output, "\x01never printed");
     waitpid(run.shell, nullptr, 0);
     close(run.terminal);
@@ -227,12 +329,13 @@ void finish(TerminalRun& run) {
     }
 }
 
-// The report of a program that ended as it should: the terminal in line mode
-// again and none of its input left over.
-std::string exited(int code) {
-    return "ended by status " + std::to_string(code) + " cooked left 0";
+// The shell's report of a program that ended, with the terminal in line mode
+// again and `left` bytes of input unread: none, unless the test typed some
+// for the shell.
+std::string exitedWithTheTerminalBack(int code, int left = 0) {
+    return "ended by status " + std::to_string(code) + " cooked left " + std::to_string(left);
 }
-std::string killedBy(int signal) {
+std::string killedWithTheTerminalBack(int signal) {
     return "ended by signal " + std::to_string(signal) + " cooked left 0";
 }
 
@@ -251,16 +354,42 @@ protected:
     ScratchDir dir;
 };
 
-TEST_F(KeyWait, PromptsAfterTheReportAndEndsOnOneKeyWithNoneOfItLeft) {
-    TerminalRun run = startOnTerminal(dir);
-    ASSERT_TRUE(readUntil(run.terminal, run.output, kPrompt)) << run.output;
-    EXPECT_NE(run.output.find(kReport + "\r\n" + kPrompt), std::string::npos) << run.output;
-    // An arrow key: three bytes, of which only the first ends the wait and
-    // none may be left for the shell to read.
-    ASSERT_EQ(write(run.terminal, "\x1b[A", 3), 3);
-    EXPECT_EQ(nextEvent(run), exited(0));
+// Keys whose bytes come in one piece or in several, some time apart as over
+// a slow line: the first ends the wait and none is left for the shell.
+TEST_F(KeyWait, OneKeyEndsTheWaitWithNoneOfItLeftOrEchoed) {
+    const struct {
+        const char* name;
+        std::vector<std::string> pieces;
+    } cases[] = {
+        {"a letter", {"k"}},
+        {"an arrow", {"\x1b[A"}},
+        {"an arrow whose rest comes 20 ms late", {"\x1b", "[A"}},
+        {"a two-byte UTF-8 letter in two pieces", {"\xc3", "\xa9"}},
+        {"a function key in three pieces", {"\x1b", "[1", "5~"}},
+    };
+    const std::string reportThenPrompt = kReport + "\r\n" + kPrompt;
+    for (const auto& c : cases) {
+        TerminalRun run = startOnTerminal(dir);
+        ASSERT_TRUE(awaitPrompts(run)) << c.name << ": " << run.output;
+        EXPECT_NE(run.output.find(reportThenPrompt), std::string::npos) << run.output;
+        for (const std::string& piece : c.pieces) {
+            type(run, piece);
+            pauseFor(20);
+        }
+        EXPECT_EQ(nextEvent(run), exitedWithTheTerminalBack(0)) << c.name;
+        finish(run);
+        EXPECT_EQ(afterThePrompt(run.output), "\r\n") << c.name;
+    }
+}
+
+TEST_F(KeyWait, WaitsAlsoOnATerminalLeftNonBlocking) {
+    TerminalRun run = startOnTerminal(dir, {.nonBlockingTerminal = true});
+    ASSERT_TRUE(awaitPrompts(run)) << run.output;
+    EXPECT_EQ(nextEvent(run, 300), "") << "the wait ended before a key";
+    type(run, "k");
+    EXPECT_EQ(nextEvent(run), exitedWithTheTerminalBack(0));
     finish(run);
-    EXPECT_EQ(afterThePrompt(run.output), "\r\n") << "the key is not echoed";
+    EXPECT_EQ(afterThePrompt(run.output), "\r\n");
 }
 
 TEST_F(KeyWait, NoWaitUnlessBothStreamsAreTheTerminal) {
@@ -273,7 +402,7 @@ TEST_F(KeyWait, NoWaitUnlessBothStreamsAreTheTerminal) {
     };
     for (const auto& c : cases) {
         TerminalRun run = startOnTerminal(dir, c.start);
-        EXPECT_EQ(nextEvent(run), exited(0)) << c.name;
+        EXPECT_EQ(nextEvent(run), exitedWithTheTerminalBack(0)) << c.name;
         finish(run);
         EXPECT_EQ(run.output.find(kPrompt), std::string::npos) << c.name << ": " << run.output;
         if (c.start.outputToFile) {
@@ -283,65 +412,241 @@ TEST_F(KeyWait, NoWaitUnlessBothStreamsAreTheTerminal) {
 }
 
 struct SignalCase {
-    const char* name;
+    std::string name;
     int signal;
     const char* key;  // what the terminal turns into the signal; null: sent with kill
 };
 
-const SignalCase kSignalsThatEndTheWait[] = {
-    {"Ctrl-C", SIGINT, "\x03"},
-    {"Ctrl-\\", SIGQUIT, "\x1c"},
-    {"SIGTERM", SIGTERM, nullptr},
-    {"SIGHUP", SIGHUP, nullptr},
-};
-
 void sendSignal(const TerminalRun& run, const SignalCase& c) {
     if (c.key != nullptr) {
-        ASSERT_EQ(write(run.terminal, c.key, 1), 1);
+        type(run, c.key);
     } else {
         kill(run.program, c.signal);
     }
 }
 
-TEST_F(KeyWait, SignalEndsTheLineRestoresTheTerminalAndEndsTheProgram) {
-    for (const SignalCase& c : kSignalsThatEndTheWait) {
+// Every signal whose default action ends a program.
+std::vector<SignalCase> endingSignals() {
+    std::vector<SignalCase> cases = {
+        {"Ctrl-C", SIGINT, "\x03"},           {"Ctrl-\\", SIGQUIT, "\x1c"},
+        {"SIGTERM", SIGTERM, nullptr},        {"SIGHUP", SIGHUP, nullptr},
+        {"SIGUSR1", SIGUSR1, nullptr},        {"SIGUSR2", SIGUSR2, nullptr},
+        {"SIGALRM", SIGALRM, nullptr},        {"SIGVTALRM", SIGVTALRM, nullptr},
+        {"SIGPROF", SIGPROF, nullptr},        {"SIGXCPU", SIGXCPU, nullptr},
+        {"SIGXFSZ", SIGXFSZ, nullptr},        {"SIGPIPE", SIGPIPE, nullptr},
+#ifdef SIGPOLL
+        {"SIGPOLL", SIGPOLL, nullptr},
+#endif
+    };
+#ifdef SIGRTMIN
+    cases.push_back({"SIGRTMIN", SIGRTMIN, nullptr});
+    // qemu's user mode keeps the last real-time signals of the host for
+    // itself and cannot pass them on between emulated programs.
+    if (!runsThroughEmulator()) {
+        cases.push_back({"SIGRTMAX", SIGRTMAX, nullptr});
+    }
+#endif
+    return cases;
+}
+
+// Each ends the prompt's line and puts the terminal back itself: the shell
+// sees the settings as the program left them.
+TEST_F(KeyWait, EndingSignalEndsTheLineRestoresTheTerminalAndEndsTheProgram) {
+    for (const SignalCase& c : endingSignals()) {
         TerminalRun run = startOnTerminal(dir);
-        ASSERT_TRUE(readUntil(run.terminal, run.output, kPrompt)) << c.name;
+        ASSERT_TRUE(awaitPrompts(run)) << c.name;
         sendSignal(run, c);
-        EXPECT_EQ(nextEvent(run), killedBy(c.signal)) << c.name;
+        EXPECT_EQ(nextEvent(run), killedWithTheTerminalBack(c.signal)) << c.name;
         finish(run);
         EXPECT_EQ(afterThePrompt(run.output), "\r\n") << c.name;
     }
 }
 
 TEST_F(KeyWait, SignalIgnoredAtTheStartStaysIgnored) {
-    const SignalCase cases[] = {
-        {"SIGHUP", SIGHUP, nullptr},
-        {"Ctrl-C", SIGINT, "\x03"},
-        {"Ctrl-Z", SIGTSTP, "\x1a"},
-    };
+    std::vector<SignalCase> cases = endingSignals();
+    cases.push_back({"Ctrl-Z", SIGTSTP, "\x1a"});
     for (const SignalCase& c : cases) {
-        TerminalRun run = startOnTerminal(dir, {.ignoredSignal = c.signal});
-        ASSERT_TRUE(readUntil(run.terminal, run.output, kPrompt)) << c.name;
+        TerminalRun run = startOnTerminal(dir, {.ignoredSignals = {c.signal}});
+        ASSERT_TRUE(awaitPrompts(run)) << c.name;
         sendSignal(run, c);
-        ASSERT_EQ(write(run.terminal, "k", 1), 1);
-        EXPECT_EQ(nextEvent(run), exited(0)) << c.name;
+        EXPECT_EQ(nextEvent(run, 100), "") << c.name;
+        type(run, "k");
+        EXPECT_EQ(nextEvent(run), exitedWithTheTerminalBack(0)) << c.name;
         finish(run);
         EXPECT_EQ(afterThePrompt(run.output), "\r\n") << c.name;
     }
 }
 
-TEST_F(KeyWait, CtrlZStopsWithTheTerminalRestoredAndOneKeyEndsTheWaitAfterFg) {
+TEST_F(KeyWait, CtrlZStopsWithTheTerminalRestoredAndTheWaitGoesOnAfterEachFg) {
     TerminalRun run = startOnTerminal(dir);
-    ASSERT_TRUE(readUntil(run.terminal, run.output, kPrompt)) << run.output;
-    ASSERT_EQ(write(run.terminal, "\x1a", 1), 1);
-    EXPECT_EQ(nextEvent(run), "stopped cooked");
-    // The shell has continued it in the foreground: the prompt shows again.
-    ASSERT_TRUE(readUntil(run.terminal, run.output, kPrompt + "\r\n" + kPrompt)) << run.output;
-    ASSERT_EQ(write(run.terminal, "k", 1), 1);
-    EXPECT_EQ(nextEvent(run), exited(0));
+    ASSERT_TRUE(awaitPrompts(run)) << run.output;
+    for (std::size_t stop = 1; stop <= 2; ++stop) {
+        type(run, "\x1a");
+        EXPECT_EQ(nextEvent(run), "stopped cooked") << "stop " << stop;
+        tellShell(run, "fg");
+        ASSERT_TRUE(awaitPrompts(run, 1 + stop)) << run.output;
+    }
+    type(run, "k");
+    EXPECT_EQ(nextEvent(run), exitedWithTheTerminalBack(0));
     finish(run);
-    EXPECT_EQ(afterThePrompt(run.output), "\r\n" + kPrompt + "\r\n") << "the key is not echoed";
+    EXPECT_EQ(afterThePrompt(run.output), "\r\n" + kPrompt + "\r\n" + kPrompt + "\r\n")
+        << "the key is not echoed";
+}
+
+// SIGSTOP cannot be caught, so the terminal stays as it is while the program
+// stands stopped; the shell puts its own settings back, and once continued
+// the program sees that and sets up the wait again on a new line.
+TEST_F(KeyWait, AfterAStopThatCannotBeCaughtTheWaitSetsItselfUpAgain) {
+    TerminalRun run = startOnTerminal(dir);
+    ASSERT_TRUE(awaitPrompts(run)) << run.output;
+    kill(run.program, SIGSTOP);
+    EXPECT_EQ(nextEvent(run), "stopped raw");
+    tellShell(run, "fg");
+    ASSERT_TRUE(awaitPrompts(run, 2)) << run.output;
+    type(run, "k");
+    EXPECT_EQ(nextEvent(run), exitedWithTheTerminalBack(0));
+    finish(run);
+    EXPECT_EQ(afterThePrompt(run.output), "\r\n" + kPrompt + "\r\n");
+}
+
+// "rycheck &" stops when it reaches the wait, without touching the terminal,
+// and "bg" leaves it so; "fg" lets it wait for its key.
+TEST_F(KeyWait, BackgroundJobStopsAtTheWaitUntilBroughtToTheFront) {
+    TerminalRun run = startOnTerminal(dir, {.inBackground = true});
+    EXPECT_EQ(nextEvent(run), "stopped cooked");
+    tellShell(run, "bg");
+    EXPECT_EQ(nextEvent(run), "stopped cooked");
+    EXPECT_EQ(run.output.find(kPrompt), std::string::npos) << run.output;
+    tellShell(run, "fg");
+    ASSERT_TRUE(awaitPrompts(run)) << run.output;
+    type(run, "k");
+    EXPECT_EQ(nextEvent(run), exitedWithTheTerminalBack(0));
+    finish(run);
+    EXPECT_EQ(afterThePrompt(run.output), "\r\n");
+}
+
+// As "kill %1" does it: the signal, then SIGCONT. The job ends at once,
+// from the background, however it stopped; and where it stopped after the
+// prompt without a chance to end the line (SIGSTOP, then "bg"), it leaves
+// that line and the terminal to the shell in front.
+TEST_F(KeyWait, StoppedJobEndsWhenKilled) {
+    enum class Stop { kStartedInBackground, kCtrlZ, kStopSignalThenBg };
+    const struct {
+        const char* name;
+        Stop stop;
+        std::string shown;  // what the terminal shows at the end
+    } ways[] = {
+        {"rycheck &", Stop::kStartedInBackground, withCrlf(kWorkedListing + kReport + "\n")},
+        {"Ctrl-Z", Stop::kCtrlZ, withCrlf(kWorkedListing + kReport + "\n") + kPrompt + "\r\n"},
+        {"SIGSTOP, then bg", Stop::kStopSignalThenBg,
+         withCrlf(kWorkedListing + kReport + "\n") + kPrompt},
+    };
+    for (const auto& way : ways) {
+        for (const int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
+            const std::string name =
+                std::string(way.name) + ", then kill -" + std::to_string(signal_number);
+            TerminalRun run =
+                startOnTerminal(dir, {.inBackground = way.stop == Stop::kStartedInBackground});
+            if (way.stop == Stop::kCtrlZ) {
+                ASSERT_TRUE(awaitPrompts(run)) << name;
+                type(run, "\x1a");
+            } else if (way.stop == Stop::kStopSignalThenBg) {
+                ASSERT_TRUE(awaitPrompts(run)) << name;
+                kill(run.program, SIGSTOP);
+                EXPECT_EQ(nextEvent(run), "stopped raw") << name;
+                tellShell(run, "bg");
+            }
+            EXPECT_EQ(nextEvent(run), "stopped cooked") << name;
+            tellShell(run, "kill " + std::to_string(signal_number));
+            EXPECT_EQ(nextEvent(run), killedWithTheTerminalBack(signal_number)) << name;
+            finish(run);
+            EXPECT_EQ(run.output, way.shown) << name;
+        }
+    }
+}
+
+// A background program that may not stop at the terminal (SIGTTOU ignored)
+// does not wait: it leaves the terminal's settings and the line typed for
+// the shell as they are.
+TEST_F(KeyWait, BackgroundJobThatMayNotStopEndsWithoutTouchingTheTerminal) {
+    const std::string typed = "typed\n";
+    const std::string shown = withCrlf(typed + kWorkedListing + kReport + "\n");
+    for (const auto& ignored : {std::vector<int>{SIGTTOU}, std::vector<int>{SIGTTOU, SIGTTIN}}) {
+        const std::string name = ignored.size() == 1 ? "SIGTTOU ignored" : "SIGTTOU and SIGTTIN";
+        TerminalRun run = startOnTerminal(
+            dir, {.inBackground = true, .ignoredSignals = ignored, .typedAhead = typed});
+        EXPECT_EQ(nextEvent(run),
+                  exitedWithTheTerminalBack(0, static_cast<int>(typed.size())))
+            << name;
+        finish(run);
+        EXPECT_EQ(run.output, shown) << name;
+    }
+}
+
+// Signals and keys that come while the program changes the terminal's
+// settings: each tcsetattr of the program is held up, and the second event
+// comes while it is. A control key that comes once line mode is back is
+// echoed by the terminal, as it is for any program.
+TEST_F(KeyWait, SignalsThatComeWhileTheSettingsChangeLeaveNoTerminalRaw) {
+#ifndef RYCHECK_SLOW_TCSETATTR
+    GTEST_SKIP() << "holding up tcsetattr needs LD_PRELOAD";
+#endif
+    if (runsThroughEmulator()) {
+        GTEST_SKIP() << "the preload would be loaded into the emulator";
+    }
+    constexpr int kDelay = 600;
+    constexpr int kInto = 200;  // how long after the first event the second comes
+    const SignalCase ctrlZ = {"Ctrl-Z", SIGTSTP, "\x1a"};
+    const SignalCase ctrlC = {"Ctrl-C", SIGINT, "\x03"};
+    const SignalCase term = {"SIGTERM", SIGTERM, nullptr};
+    const struct {
+        const char* name;
+        SignalCase first;  // a key when `key` is set
+        const char* key;
+        SignalCase second;
+        std::vector<std::string> events;  // what the shell reports, "fg" sent after a stop
+        std::string afterPrompt;
+    } cases[] = {
+        {"Ctrl-Z while the key's end puts the settings back", {}, "k", ctrlZ,
+         {"stopped cooked", exitedWithTheTerminalBack(0)}, "\r\n^Z"},
+        {"Ctrl-Z while Ctrl-C puts the settings back", ctrlC, nullptr, ctrlZ,
+         {killedWithTheTerminalBack(SIGINT)}, "\r\n^Z"},
+        {"Ctrl-C while SIGTERM puts the settings back", term, nullptr, ctrlC,
+         {killedWithTheTerminalBack(SIGTERM)}, "\r\n^C"},
+    };
+    for (const auto& c : cases) {
+        TerminalRun run = startOnTerminal(dir, {.tcsetattrDelayMilliseconds = kDelay});
+        ASSERT_TRUE(awaitPrompts(run)) << c.name;
+        if (c.key != nullptr) {
+            type(run, c.key);
+        } else {
+            sendSignal(run, c.first);
+        }
+        pauseFor(kInto);
+        sendSignal(run, c.second);
+        for (const std::string& event : c.events) {
+            EXPECT_EQ(nextEvent(run), event) << c.name;
+            if (event.rfind("stopped", 0) == 0) {
+                tellShell(run, "fg");
+            }
+        }
+        finish(run);
+        EXPECT_EQ(afterThePrompt(run.output), c.afterPrompt) << c.name;
+    }
+
+    // Ctrl-Z while the wait sets itself up: the stop comes once the prompt
+    // is out, on a line of its own.
+    TerminalRun run = startOnTerminal(dir, {.tcsetattrDelayMilliseconds = kDelay});
+    ASSERT_TRUE(readUntil(run.terminal, run.output, kReport)) << run.output;
+    pauseFor(kInto);
+    type(run, "\x1a");
+    EXPECT_EQ(nextEvent(run), "stopped cooked");
+    tellShell(run, "fg");
+    ASSERT_TRUE(awaitPrompts(run, 2)) << run.output;
+    type(run, "k");
+    EXPECT_EQ(nextEvent(run), exitedWithTheTerminalBack(0));
+    finish(run);
+    EXPECT_EQ(afterThePrompt(run.output), "\r\n" + kPrompt + "\r\n");
 }
 
 }  // namespace

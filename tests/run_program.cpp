@@ -37,18 +37,12 @@ std::string commandLine(const std::string& dir, const std::vector<std::string>& 
            " <nul >\"" + output + "\" 2>\"" + errors + "\"\"";
 }
 
-std::string undoPlatformOutput(std::string output, int status) {
+std::string undoPlatformOutput(std::string output) {
     std::string lf;
     lf.reserve(output.size());
     for (std::size_t i = 0; i < output.size(); ++i) {
         if (!(output[i] == '\r' && i + 1 < output.size() && output[i + 1] == '\n')) {
             lf += output[i];
-        }
-    }
-    if (status == 0) {
-        const std::size_t prompt = lf.rfind("Press any key to continue");
-        if (prompt != std::string::npos && lf.find('\n', prompt) >= lf.size() - 1) {
-            lf.erase(prompt);
         }
     }
     return lf;
@@ -194,7 +188,7 @@ int runCommand(RunResult& result, const ScratchDir& dir, const RunOptions& optio
     return status;
 }
 
-std::string undoPlatformOutput(std::string output, int) { return output; }
+std::string undoPlatformOutput(std::string output) { return output; }
 
 #endif
 
@@ -246,7 +240,7 @@ RunResult runRycheck(const ScratchDir& dir, const RunOptions& options) {
     RunResult result;
     result.status = runCommand(result, dir, options, output, capturedErrors);
     result.output = options.outputPath.empty()
-                        ? undoPlatformOutput(readWholeFile(capturedOutput), result.status)
+                        ? undoPlatformOutput(readWholeFile(capturedOutput))
                         : "";
     result.errors = readWholeFile(capturedErrors);
     return result;

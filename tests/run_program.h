@@ -33,10 +33,10 @@ struct RunOptions {
 
 // Runs rycheck in `dir`, standard input from the null device.
 //
-// On Windows standard output is in text mode and a complete run ends with the
-// prompt of the command processor's "pause". Exactly those two differences are
-// undone in `output` (each CR LF back to LF, the prompt after the last line
-// removed), so both builds are held to the same expected bytes.
+// On Windows standard output is in text mode: each CR LF of `output` is
+// turned back into LF, so that both builds are held to the same expected
+// bytes. Nothing else is undone: standard output is a file, so a run that
+// showed the "pause" prompt there fails its test.
 RunResult runRycheck(const ScratchDir& dir, const RunOptions& options = {});
 
 // Replaces the calling process with rycheck (POSIX only), started through
