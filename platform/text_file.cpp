@@ -74,7 +74,8 @@ std::optional<std::string> readFileBytes(const std::string& path) {
     std::error_code size_error;
     const std::uintmax_t size = std::filesystem::file_size(path, size_error);
     std::string bytes;
-    const std::uintmax_t room = size_error ? 0 : std::min<std::uintmax_t>(size, bytes.max_size() / 2);
+    const std::uintmax_t room =
+        size_error ? 0 : std::min<std::uintmax_t>(size, bytes.max_size() / 2);
     bytes.reserve(static_cast<std::size_t>(room) + kBlock);
     Read state = Read::kMore;
     while (state == Read::kMore) {

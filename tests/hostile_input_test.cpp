@@ -365,9 +365,7 @@ TEST(HostileInput, FileLargerThanAnyMemoryEndsTheRunWithItsMessage) {
         dir.write("reads.txt", "ACC\n");
         const std::string sparse = "/dev/shm/" + dir.path.filename().string();
         std::error_code error;
-        {
-            std::ofstream{sparse};
-        }
+        { std::ofstream{sparse}; }
         std::filesystem::resize_file(sparse, c.size, error);
         if (error) {
             std::filesystem::remove(sparse);
@@ -463,8 +461,8 @@ TEST(HostileInput, ListingReachesAPipeBeforeTheReadsAreLoaded) {
     std::string before;
     std::string after;
     const int status = runWithReadsWrittenLater(
-        dir, ends[1], ends[0], "ACC\n",
-        [&] { before = takeUpTo(ends[0], listing.size(), 10000); }, after);
+        dir, ends[1], ends[0], "ACC\n", [&] { before = takeUpTo(ends[0], listing.size(), 10000); },
+        after);
     close(ends[0]);
     EXPECT_TRUE(sameText(before, listing)) << "what came before the reads were written";
     EXPECT_EQ(after, report("ryy", false, true));

@@ -46,10 +46,10 @@ const std::string kReport = "Genome: ryy[Expected Result = NOT FOUND][Actual Res
 
 // How the program is started on the terminal.
 struct Start {
-    bool inputFromNullDevice = false;  // standard input is not the terminal
-    bool outputToFile = false;         // standard output goes to "output.txt"
-    bool inBackground = false;         // as "rycheck &": the shell keeps the terminal
-    bool nonBlockingTerminal = false;  // O_NONBLOCK left on the terminal by another program
+    bool inputFromNullDevice = false;      // standard input is not the terminal
+    bool outputToFile = false;             // standard output goes to "output.txt"
+    bool inBackground = false;             // as "rycheck &": the shell keeps the terminal
+    bool nonBlockingTerminal = false;      // O_NONBLOCK left on the terminal by another program
     std::vector<int> ignoredSignals = {};  // set to ignored before the program starts
     std::string typedAhead = {};           // a line typed for the shell before the start
     int tcsetattrDelayMilliseconds = 0;    // every tcsetattr of the program returns this late
@@ -286,7 +286,8 @@ void pauseFor(int milliseconds) {
 
 std::size_t occurrences(const std::string& text, const std::string& piece) {
     std::size_t count = 0;
-    for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) {
+    for (std::size_t at = text.find(piece); at != std::string::npos;
+         at = text.find(piece, at + 1)) {
         ++count;
     }
     return count;
@@ -428,12 +429,12 @@ void sendSignal(const TerminalRun& run, const SignalCase& c) {
 // Every signal whose default action ends a program.
 std::vector<SignalCase> endingSignals() {
     std::vector<SignalCase> cases = {
-        {"Ctrl-C", SIGINT, "\x03"},           {"Ctrl-\\", SIGQUIT, "\x1c"},
-        {"SIGTERM", SIGTERM, nullptr},        {"SIGHUP", SIGHUP, nullptr},
-        {"SIGUSR1", SIGUSR1, nullptr},        {"SIGUSR2", SIGUSR2, nullptr},
-        {"SIGALRM", SIGALRM, nullptr},        {"SIGVTALRM", SIGVTALRM, nullptr},
-        {"SIGPROF", SIGPROF, nullptr},        {"SIGXCPU", SIGXCPU, nullptr},
-        {"SIGXFSZ", SIGXFSZ, nullptr},        {"SIGPIPE", SIGPIPE, nullptr},
+        {"Ctrl-C", SIGINT, "\x03"},    {"Ctrl-\\", SIGQUIT, "\x1c"},
+        {"SIGTERM", SIGTERM, nullptr}, {"SIGHUP", SIGHUP, nullptr},
+        {"SIGUSR1", SIGUSR1, nullptr}, {"SIGUSR2", SIGUSR2, nullptr},
+        {"SIGALRM", SIGALRM, nullptr}, {"SIGVTALRM", SIGVTALRM, nullptr},
+        {"SIGPROF", SIGPROF, nullptr}, {"SIGXCPU", SIGXCPU, nullptr},
+        {"SIGXFSZ", SIGXFSZ, nullptr}, {"SIGPIPE", SIGPIPE, nullptr},
 #ifdef SIGPOLL
         {"SIGPOLL", SIGPOLL, nullptr},
 #endif
@@ -575,8 +576,7 @@ TEST_F(KeyWait, BackgroundJobThatMayNotStopEndsWithoutTouchingTheTerminal) {
         const std::string name = ignored.size() == 1 ? "SIGTTOU ignored" : "SIGTTOU and SIGTTIN";
         TerminalRun run = startOnTerminal(
             dir, {.inBackground = true, .ignoredSignals = ignored, .typedAhead = typed});
-        EXPECT_EQ(nextEvent(run),
-                  exitedWithTheTerminalBack(0, static_cast<int>(typed.size())))
+        EXPECT_EQ(nextEvent(run), exitedWithTheTerminalBack(0, static_cast<int>(typed.size())))
             << name;
         finish(run);
         EXPECT_EQ(run.output, shown) << name;
@@ -607,12 +607,24 @@ TEST_F(KeyWait, SignalsThatComeWhileTheSettingsChangeLeaveNoTerminalRaw) {
         std::vector<std::string> events;  // what the shell reports, "fg" sent after a stop
         std::string afterPrompt;
     } cases[] = {
-        {"Ctrl-Z while the key's end puts the settings back", {}, "k", ctrlZ,
-         {"stopped cooked", exitedWithTheTerminalBack(0)}, "\r\n^Z"},
-        {"Ctrl-Z while Ctrl-C puts the settings back", ctrlC, nullptr, ctrlZ,
-         {killedWithTheTerminalBack(SIGINT)}, "\r\n^Z"},
-        {"Ctrl-C while SIGTERM puts the settings back", term, nullptr, ctrlC,
-         {killedWithTheTerminalBack(SIGTERM)}, "\r\n^C"},
+        {"Ctrl-Z while the key's end puts the settings back",
+         {},
+         "k",
+         ctrlZ,
+         {"stopped cooked", exitedWithTheTerminalBack(0)},
+         "\r\n^Z"},
+        {"Ctrl-Z while Ctrl-C puts the settings back",
+         ctrlC,
+         nullptr,
+         ctrlZ,
+         {killedWithTheTerminalBack(SIGINT)},
+         "\r\n^Z"},
+        {"Ctrl-C while SIGTERM puts the settings back",
+         term,
+         nullptr,
+         ctrlC,
+         {killedWithTheTerminalBack(SIGTERM)},
+         "\r\n^C"},
     };
     for (const auto& c : cases) {
         TerminalRun run = startOnTerminal(dir, {.tcsetattrDelayMilliseconds = kDelay});

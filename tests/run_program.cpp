@@ -239,9 +239,8 @@ RunResult runRycheck(const ScratchDir& dir, const RunOptions& options) {
     const std::string output = options.outputPath.empty() ? capturedOutput : options.outputPath;
     RunResult result;
     result.status = runCommand(result, dir, options, output, capturedErrors);
-    result.output = options.outputPath.empty()
-                        ? undoPlatformOutput(readWholeFile(capturedOutput))
-                        : "";
+    result.output =
+        options.outputPath.empty() ? undoPlatformOutput(readWholeFile(capturedOutput)) : "";
     result.errors = readWholeFile(capturedErrors);
     return result;
 }

@@ -21,12 +21,14 @@ TEST(StandardOutput, HandsEachFullChunkToTheSystemAsItGoes) {
         const char* name;
         std::function<void()> add;
     } writers[] = {
-        {"writeOutput", [&] {
+        {"writeOutput",
+         [&] {
              for (const std::string& line : lines) {
                  writeOutput(line + "\n");
              }
          }},
-        {"writeOutput in pieces", [&] {
+        {"writeOutput in pieces",
+         [&] {
              for (const std::string& line : lines) {
                  writeOutput({line, "\n"});
              }
