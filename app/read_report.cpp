@@ -47,9 +47,10 @@ int ryWordCode(const std::string& word) {
     return static_cast<int>(headCode << 2 | tailCode);
 }
 
-}  // namespace
-
-bool containsWord(const std::vector<PackedWord>& words, const std::string& word) {
+// The plain scan of containsWord. The report calls it directly, so that the
+// compiler builds it into the report's loop: a call per read cost a twentieth
+// of a run with many reads.
+bool scanFinds(const std::vector<PackedWord>& words, const std::string& word) {
     if (word.size() != kWordLength) {
         return false;
     }
@@ -64,22 +65,32 @@ bool containsWord(const std::vector<PackedWord>& words, const std::string& word)
     // Four entries at a time, their heads compared without a branch between
     // them: with a branch per entry, the scan's speed hung on how the loop
     // happened to be laid out in memory. The head alone tells all but a few
-    // entries apart, so the full test is rarely reached.
+    // entries apart, so the full test is rarely reached. The entries are read
+    // through a plain pointer, bounded once by the loops: a checked index per
+    // entry, as in hardened builds, cost a tenth of a run with many reads.
+    const PackedWord* const entries = words.data();
+    const std::size_t count = words.size();
     std::size_t i = 0;
-    for (; i + 4 <= words.size(); i += 4) {
-        const unsigned headsSeen = headMatches(words[i]) | headMatches(words[i + 1]) |
-                                   headMatches(words[i + 2]) | headMatches(words[i + 3]);
-        if (headsSeen != 0 && (equal(words[i]) || equal(words[i + 1]) || equal(words[i + 2]) ||
-                               equal(words[i + 3]))) {
+    for (; i + 4 <= count; i += 4) {
+        const unsigned headsSeen = headMatches(entries[i]) | headMatches(entries[i + 1]) |
+                                   headMatches(entries[i + 2]) | headMatches(entries[i + 3]);
+        if (headsSeen != 0 && (equal(entries[i]) || equal(entries[i + 1]) ||
+                               equal(entries[i + 2]) || equal(entries[i + 3]))) {
             return true;
         }
     }
-    for (; i < words.size(); ++i) {
-        if (equal(words[i])) {
+    for (; i < count; ++i) {
+        if (equal(entries[i])) {
             return true;
         }
     }
     return false;
+}
+
+}  // namespace
+
+bool containsWord(const std::vector<PackedWord>& words, const std::string& word) {
+    return scanFinds(words, word);
 }
 
 std::vector<std::string> distinctWords(const std::vector<std::string>& words) {
@@ -119,8 +130,8 @@ void printReport(const std::vector<std::string>& reads, const std::vector<Packed
     for (const std::string& word : reads) {
         const bool actual = findRead(root, word);
         writeOutput({"Genome: "sv, word,
-                     containsWord(words, word) ? "[Expected Result = FOUND]"sv
-                                               : "[Expected Result = NOT FOUND]"sv,
+                     scanFinds(words, word) ? "[Expected Result = FOUND]"sv
+                                            : "[Expected Result = NOT FOUND]"sv,
                      actual ? "[Actual Result = FOUND]\n"sv : "[Actual Result = NOT FOUND]\n"sv});
     }
 }

@@ -3,6 +3,9 @@
 
     bench/run_benchmark.py            full workloads, 5 runs each, and the scaling plot
     bench/run_benchmark.py --quick    small workloads, one run each (what CI runs)
+    bench/run_benchmark.py --hardening-cost
+                                      the hardened build against the same build
+                                      without hardening, in paired runs
 
 Builds the Release binary and the generator (preset "bench"), makes each
 workload once (cached under build/bench/workloads), runs rycheck after a
@@ -25,6 +28,7 @@ from pathlib import Path
 ROOT = Path(__file__).resolve().parent.parent
 BUILD = ROOT / "build" / "bench"
 RYCHECK = BUILD / "rycheck"
+UNHARDENED = ROOT / "build" / "bench-unhardened" / "rycheck"
 GENERATOR = BUILD / "bench" / "make_workload"
 MICRO = BUILD / "bench" / "rycheck_micro_benchmarks"
 DIGESTS = ROOT / "bench" / "digests.txt"
@@ -61,8 +65,8 @@ def install_missing(packages):
         subprocess.run(["apt-get", "install", "-y", "-q", *missing], check=True, env=env)
 
 
-def build():
-    for step in (["cmake", "--preset", "bench"], ["cmake", "--build", "--preset", "bench"]):
+def build(preset="bench"):
+    for step in (["cmake", "--preset", preset], ["cmake", "--build", "--preset", preset]):
         subprocess.run(step, cwd=ROOT, check=True, stdout=subprocess.DEVNULL)
 
 
@@ -87,6 +91,36 @@ def run_once(folder, output):
     if status != 0:
         sys.exit(f"rycheck failed in {folder}: status {status}")
     return seconds, int(peak_file.read_text().split()[-1]) * 1024
+
+
+def cpu_seconds(binary, folder):
+    """User and system time of one run of `binary` in `folder`."""
+    with open(os.devnull, "rb") as stdin, open(folder / "output.txt", "wb") as stdout:
+        child = subprocess.Popen([str(binary)], cwd=folder, stdin=stdin, stdout=stdout)
+        _, status, usage = os.wait4(child.pid, 0)
+    if status != 0:
+        sys.exit(f"{binary} failed in {folder}: status {status}")
+    return usage.ru_utime + usage.ru_stime
+
+
+def hardening_cost(workloads, runs):
+    """The hardened build's CPU time over the unhardened one's, workload by
+    workload: the median of `runs` pairs, run one right after the other, in
+    turns, so that both meet the same state of the machine."""
+    build("bench-unhardened")
+    print(f"{'workload':<10}{'hardened s':>11}{'plain s':>9}{'ratio':>8}  (median of {runs} pairs)")
+    for name, folder in workloads:
+        cpu_seconds(RYCHECK, folder)  # warm-up: the files are in the page cache afterwards
+        cpu_seconds(UNHARDENED, folder)
+        hardened, plain, ratios = [], [], []
+        for turn in range(runs):
+            pair = (RYCHECK, UNHARDENED) if turn % 2 == 0 else (UNHARDENED, RYCHECK)
+            seconds = {binary: cpu_seconds(binary, folder) for binary in pair}
+            hardened.append(seconds[RYCHECK])
+            plain.append(seconds[UNHARDENED])
+            ratios.append(seconds[RYCHECK] / seconds[UNHARDENED])
+        print(f"{name:<10}{statistics.median(hardened):>11.3f}{statistics.median(plain):>9.3f}"
+              f"{statistics.median(ratios):>8.3f}", flush=True)
 
 
 def dd_copy(output):
@@ -162,11 +196,17 @@ def main():
     parser.add_argument("--no-micro", action="store_true", help="skip the micro-benchmarks")
     parser.add_argument("--write-digests", action="store_true",
                         help="record the outputs' digests instead of checking them")
+    parser.add_argument("--hardening-cost", action="store_true",
+                        help="time the hardened build against an unhardened one (15 pairs)")
     options = parser.parse_args()
     runs = options.runs or (1 if options.quick else 5)
 
     install_missing(["cmake", "ninja-build", "g++", "libbenchmark-dev", "time"])
     build()
+    if options.hardening_cost:
+        hardening_cost([(name, workload(name, quick(arguments) if options.quick else arguments))
+                        for name, (arguments, *_) in WORKLOADS.items()], options.runs or 15)
+        return
     digests = read_digests()
     changed = []
     print(f"{os.cpu_count()} cores, {time.strftime('%Y-%m-%d')}, {runs} run(s) per workload")

@@ -1,0 +1,49 @@
+# The hardening of the OpenSSF compiler options guide for C and C++, in every
+# optimised build (Release, RelWithDebInfo, MinSizeRel): the program reads
+# files that others hand it. Fortified calls and checked containers catch an
+# overrun at the call, the stack protector and clash protection one that gets
+# past it; full RELRO and a non-executable stack leave less to exploit.
+#
+# Each flag is used only where the compiler and linker take it: control-flow
+# protection exists on x86 only, and a Windows build takes the ASLR and DEP
+# switches of its linker instead of the ELF ones. The sanitizer and fuzz
+# builds turn it off: their runtime does its own checking.
+option(RYCHECK_HARDENING "Harden the optimised builds (fortified calls, checked containers, stack protection, full RELRO)" ON)
+
+if(RYCHECK_HARDENING AND NOT MSVC)
+    include(CheckCXXCompilerFlag)
+    include(CheckLinkerFlag)
+
+    set(rycheck_optimised "$<CONFIG:Release,RelWithDebInfo,MinSizeRel>")
+    # Fortification is a macro, not a flag: -U first, so that a level the
+    # compiler sets on its own (as some distributions' compilers do) gives way.
+    add_compile_options("$<${rycheck_optimised}:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=3>")
+    add_compile_definitions("$<${rycheck_optimised}:_GLIBCXX_ASSERTIONS>")
+
+    foreach(flag -fstack-protector-strong -fstack-clash-protection -fcf-protection=full)
+        string(MAKE_C_IDENTIFIER "RYCHECK_TAKES${flag}" supported)
+        check_cxx_compiler_flag(${flag} ${supported})
+        if(${supported})
+            add_compile_options("$<${rycheck_optimised}:${flag}>")
+        endif()
+    endforeach()
+    # The stack protector's runtime is a library of its own on mingw-w64
+    # (libssp, which the fortified calls use too); the driver links it when
+    # the flag is on the link line as well.
+    if(RYCHECK_TAKES_fstack_protector_strong)
+        add_link_options("$<${rycheck_optimised}:-fstack-protector-strong>")
+    endif()
+
+    if(WIN32)
+        set(rycheck_link_flags -Wl,--dynamicbase -Wl,--nxcompat -Wl,--high-entropy-va)
+    else()
+        set(rycheck_link_flags -Wl,-z,relro -Wl,-z,now -Wl,-z,noexecstack)
+    endif()
+    foreach(flag IN LISTS rycheck_link_flags)
+        string(MAKE_C_IDENTIFIER "RYCHECK_LINKS${flag}" supported)
+        check_linker_flag(CXX ${flag} ${supported})
+        if(${supported})
+            add_link_options("$<${rycheck_optimised}:${flag}>")
+        endif()
+    endforeach()
+endif()
