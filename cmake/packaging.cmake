@@ -1,9 +1,23 @@
 # Packages of what `cmake --install` puts in place: a .tar.gz and a .deb on
 # Linux, a .zip from the Windows build. The version is the project's own.
+# The archives hold what `cmake --install` installs, and the licence at
+# their top (package-top-licence.cmake); the .deb takes the Debian forms of
+# install.cmake instead of the plain ones (package-settings.cmake, read when
+# cpack runs, which also makes every package's times the last commit's).
 set(CPACK_PACKAGE_NAME rycheck)
 set(CPACK_PACKAGE_VENDOR "The rycheck developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_PACKAGE_DESCRIPTION
+    "rycheck reduces a genome and a set of short DNA reads to the
+purine/pyrimidine alphabet (a and g become r, every other base y), cuts the
+genome into overlapping ten-symbol words and indexes them in a binary tree.
+For every read it prints one report line that sets the tree's answer beside
+a plain scan of the word list, so that the two can be compared read by read.
+
+It reads genome_file.txt and reads.txt from the current directory, the same
+way on every system, and gives every input a stated outcome.")
 set(CPACK_RESOURCE_FILE_README "${PROJECT_SOURCE_DIR}/README.md")
+set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 set(CPACK_PACKAGE_FILE_NAME
     "rycheck-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}")
 set(CPACK_STRIP_FILES ON)
@@ -14,8 +28,13 @@ else()
     set(CPACK_GENERATOR TGZ DEB)
 endif()
 
-set(RYCHECK_MAINTAINER "The rycheck developers <rycheck@example.org>"
-    CACHE STRING "The Maintainer field of the .deb")
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_PRE_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/package-top-licence.cmake")
+set(CPACK_POST_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/package-reproducible.cmake")
+set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
+set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_CURRENT_LIST_DIR}/package-settings.cmake")
+set(CPACK_RYCHECK_SOURCE_DIR "${PROJECT_SOURCE_DIR}")
+
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${RYCHECK_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -1,0 +1,54 @@
+# What `cmake --install` and the packages put in place, in three components:
+#   (default)   the program, the README with its plot, the examples;
+#   plain       the licence, the changelog and the manual page as they are,
+#               for `cmake --install`, the .tar.gz and the .zip;
+#   debian      the same in the forms Debian's policy asks for: a DEP-5
+#               copyright file, and the changelog and the manual page
+#               gzipped (-n -9, no name or time inside); only the .deb takes
+#               it (packaging.cmake), in place of `plain`.
+include(GNUInstallDirs)
+
+install(TARGETS rycheck RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# A stripped install (`cmake --install --strip`, and every package) also
+# drops the compiler's version notes, as Debian's own tools do.
+if(CMAKE_OBJCOPY AND NOT WIN32)
+    install(CODE "
+        if(CMAKE_INSTALL_DO_STRIP)
+            execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+                \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/rycheck\")
+        endif()")
+endif()
+
+install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# Where the README's link to it leads.
+install(FILES docs/scaling.png DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
+install(FILES examples/genome_file.txt examples/reads.txt
+    DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+
+install(FILES LICENSE CHANGELOG.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT plain)
+install(FILES docs/rycheck.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT plain)
+
+# Who signs the Debian changelog and the .deb's Maintainer field.
+set(RYCHECK_MAINTAINER "The rycheck developers <rycheck@example.org>"
+    CACHE STRING "The maintainer of the .deb: Name <address>")
+find_program(RYCHECK_GZIP gzip)
+if(RYCHECK_GZIP AND NOT WIN32)
+    set(debian ${PROJECT_BINARY_DIR}/debian)
+    add_custom_command(OUTPUT ${debian}/changelog.gz ${debian}/rycheck.1.gz
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${debian}
+        COMMAND ${CMAKE_COMMAND} -DCHANGELOG=${PROJECT_SOURCE_DIR}/CHANGELOG.md
+            -DOUTPUT=${debian}/changelog -DPACKAGE=rycheck -DMAINTAINER=${RYCHECK_MAINTAINER}
+            -P ${PROJECT_SOURCE_DIR}/cmake/debian-changelog.cmake
+        COMMAND ${RYCHECK_GZIP} -n -9 -f ${debian}/changelog
+        COMMAND ${RYCHECK_GZIP} -n -9 -c ${PROJECT_SOURCE_DIR}/docs/rycheck.1 > ${debian}/rycheck.1.gz
+        DEPENDS CHANGELOG.md docs/rycheck.1 cmake/debian-changelog.cmake
+        COMMENT "The changelog in Debian's format and the manual page, gzipped for the .deb"
+        VERBATIM)
+    add_custom_target(rycheck_debian_docs ALL DEPENDS ${debian}/changelog.gz ${debian}/rycheck.1.gz)
+    install(FILES ${debian}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR}
+        COMPONENT debian EXCLUDE_FROM_ALL)
+    install(FILES cmake/debian-copyright DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright
+        COMPONENT debian EXCLUDE_FROM_ALL)
+    install(FILES ${debian}/rycheck.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
+        COMPONENT debian EXCLUDE_FROM_ALL)
+endif()

@@ -1,0 +1,102 @@
+// The README and the manual page state what the program does when a run
+// fails: its messages word for word, and its exit statuses. Both are checked
+// against the built program itself, so that neither can drift from it.
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "run_program.h"
+#include "scratch_dir.h"
+#include "worked_example.h"
+
+namespace {
+
+std::string readDocument(const char* path) { return readWholeFile(nativePath(path)); }
+
+// Every run of whitespace as one space, so that a message wrapped over two
+// lines of the README reads as one.
+std::string withSingleSpaces(const std::string& text) {
+    std::string single;
+    for (const char c : text) {
+        const bool space = std::isspace(static_cast<unsigned char>(c)) != 0;
+        if (!space || (!single.empty() && single.back() != ' ')) {
+            single += space ? ' ' : c;
+        }
+    }
+    return single;
+}
+
+// The messages the program can print: each is a sentence or two ending in
+// ".\t", stored in the binary as a string of its own.
+std::set<std::string> messagesInTheProgram() {
+    const std::string binary = readWholeFile(nativePath(RYCHECK_BINARY));
+    std::set<std::string> messages;
+    for (std::size_t end = binary.find(".\t", 0); end != std::string::npos;
+         end = binary.find(".\t", end + 1)) {
+        if (end + 2 >= binary.size() || binary[end + 2] != '\0') {
+            continue;
+        }
+        std::size_t start = end;
+        while (start > 0 && std::isprint(static_cast<unsigned char>(binary[start - 1])) != 0) {
+            --start;
+        }
+        const std::string message = binary.substr(start, end + 1 - start);
+        if (std::regex_match(message, std::regex("[A-Z][a-z ]+\\.( [A-Z][a-z ]+\\.)?"))) {
+            messages.insert(message);
+        }
+    }
+    return messages;
+}
+
+// The statuses listed in a document's section on them: "- N:" items in the
+// README, ".B N" tags in the manual page.
+std::set<int> statusesIn(const std::string& text, const std::string& section,
+                         const std::string& nextSection, const std::regex& item) {
+    const std::size_t from = text.find(section);
+    const std::string part = text.substr(from, text.find(nextSection, from) - from);
+    std::set<int> statuses;
+    for (std::sregex_iterator at(part.begin(), part.end(), item), end; at != end; ++at) {
+        statuses.insert(std::stoi((*at)[1]));
+    }
+    return statuses;
+}
+
+TEST(Documentation, StatesEveryMessageOfTheProgramWordForWord) {
+    const std::string readme = withSingleSpaces(readDocument(RYCHECK_README));
+    const std::string manual = readDocument(RYCHECK_MANUAL);
+    const std::set<std::string> messages = messagesInTheProgram();
+    EXPECT_EQ(messages.size(), 5U) << "the two file messages and the three for memory";
+    for (const std::string& message : messages) {
+        EXPECT_NE(readme.find("`" + message + "`"), std::string::npos) << "README: " << message;
+        EXPECT_NE(manual.find("\"" + message + "\""), std::string::npos) << "manual: " << message;
+    }
+}
+
+TEST(Documentation, ListsTheExitStatusesTheProgramGives) {
+    const ScratchDir complete;
+    complete.write("genome_file.txt", kWorkedGenome);
+    complete.write("reads.txt", kWorkedReads);
+    const ScratchDir empty;
+    const std::set<int> given = {runRycheck(complete).status, runRycheck(empty).status};
+    EXPECT_EQ(given, (std::set<int>{0, 1}));
+
+    const std::string readme = readDocument(RYCHECK_README);
+    const std::string manual = readDocument(RYCHECK_MANUAL);
+    EXPECT_EQ(statusesIn(readme, "## Exit status", "\n## ", std::regex("\n- ([0-9]+):")), given);
+    EXPECT_EQ(statusesIn(manual, ".SH EXIT STATUS", "\n.SH ", std::regex("\n\\.B ([0-9]+)\n")),
+              given);
+}
+
+// The version is set once, in CMakeLists.txt; the page's header names it.
+TEST(Documentation, ManualPageIsOfThisVersion) {
+    const std::string manual = readDocument(RYCHECK_MANUAL);
+    const std::string header = manual.substr(0, manual.find('\n'));
+    EXPECT_NE(header.find(" \"rycheck " RYCHECK_VERSION "\" "), std::string::npos) << header;
+}
+
+}  // namespace
