@@ -7,6 +7,11 @@
 #               gzipped (-n -9, no name or time inside); only the .deb takes
 #               it (packaging.cmake), in place of `plain`.
 include(GNUInstallDirs)
+# Folders the install makes are open to all whatever the umask, as the files
+# in them are: a package made under umask 077 installed folders only root
+# could enter.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 install(TARGETS rycheck RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # A stripped install (`cmake --install --strip`, and every package) also

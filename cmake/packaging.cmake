@@ -1,7 +1,7 @@
 # Packages of what `cmake --install` puts in place: a .tar.gz and a .deb on
 # Linux, a .zip from the Windows build. The version is the project's own.
 # The archives hold what `cmake --install` installs, and the licence at
-# their top (package-top-licence.cmake); the .deb takes the Debian forms of
+# their top (package-staged.cmake); the .deb takes the Debian forms of
 # install.cmake instead of the plain ones (package-settings.cmake, read when
 # cpack runs, which also makes every package's times the last commit's).
 set(CPACK_PACKAGE_NAME rycheck)
@@ -29,7 +29,7 @@ else()
 endif()
 
 set(CPACK_DEB_COMPONENT_INSTALL ON)
-set(CPACK_PRE_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/package-top-licence.cmake")
+set(CPACK_PRE_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/package-staged.cmake")
 set(CPACK_POST_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/package-reproducible.cmake")
 set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
 set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_CURRENT_LIST_DIR}/package-settings.cmake")
