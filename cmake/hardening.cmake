@@ -6,7 +6,7 @@
 #
 # Each flag is used only where the compiler and linker take it: control-flow
 # protection exists on x86 only, and a Windows build takes the ASLR and DEP
-# switches of its linker instead of the ELF ones. The sanitizer and fuzz
+# switches of its linker instead of the ELF ones, and no stack-clash flag. The sanitizer and fuzz
 # builds turn it off: their runtime does its own checking.
 option(RYCHECK_HARDENING "Harden the optimised builds (fortified calls, checked containers, stack protection, full RELRO)" ON)
 
@@ -20,7 +20,13 @@ if(RYCHECK_HARDENING AND NOT MSVC)
     add_compile_options("$<${rycheck_optimised}:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=3>")
     add_compile_definitions("$<${rycheck_optimised}:_GLIBCXX_ASSERTIONS>")
 
-    foreach(flag -fstack-protector-strong -fstack-clash-protection -fcf-protection=full)
+    set(rycheck_compile_flags -fstack-protector-strong -fcf-protection=full)
+    # Windows probes every large stack frame itself (___chkstk_ms), and
+    # mingw-w64's GCC 12 crashes on some code with this flag (GoogleTest's).
+    if(NOT WIN32)
+        list(APPEND rycheck_compile_flags -fstack-clash-protection)
+    endif()
+    foreach(flag IN LISTS rycheck_compile_flags)
         string(MAKE_C_IDENTIFIER "RYCHECK_TAKES${flag}" supported)
         check_cxx_compiler_flag(${flag} ${supported})
         if(${supported})
