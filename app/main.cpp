@@ -2,6 +2,7 @@
 // the purine-pyrimidine tree and reports, for every line of "reads.txt",
 // whether a plain scan and the tree find it. Arguments are ignored.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,16 +31,15 @@ int main() {
 
     const std::vector<std::string> distinct = distinctWords(words);
     const std::vector<PackedWord> reference = packWords(distinct);
-    TreeNode* root = buildTree(distinct);
+    // Released by freeTree on every way out of main.
+    const std::unique_ptr<TreeNode, void (*)(TreeNode*)> root(buildTree(distinct), freeTree);
 
     std::vector<std::string> reads;
     const std::string reads_file_name = "reads.txt";
     if (!readReadsFile(reads_file_name, reads, kReduceToPurinesAndPyrimidines)) {
-        freeTree(root);
         return 1;
     }
-    printReport(reads, reference, root);
-    freeTree(root);
+    printReport(reads, reference, root.get());
 
     // A report that never reached its destination is no success.
     if (!flushOutput()) {

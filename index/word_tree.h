@@ -21,7 +21,7 @@ struct TreeNode {
 
 // The tree of all `words`; null for an empty list. Ten-symbol words give at
 // most 2047 nodes, however many words there are.
-TreeNode* buildTree(const std::vector<std::string>& words);
+[[nodiscard]] TreeNode* buildTree(const std::vector<std::string>& words);
 
 // Enters `word`, creating the root first when `root` is null. A word enters
 // up to its first symbol that is neither "r" nor "y". Words of any length are

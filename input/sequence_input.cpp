@@ -112,28 +112,26 @@ std::vector<std::string> readsFromText(std::string_view bytes, char alphabetMode
 // NOLINTNEXTLINE(performance-unnecessary-value-param)
 bool readGenomeFile(std::string genome_file_name, std::vector<std::string>& words,
                     char alphabetMode) {
-    const char* const usual = setOutOfMemoryMessage(kGenomeTooLarge);
+    const OutOfMemoryStage stage = outOfMemoryStage(kGenomeTooLarge);
     std::optional<std::string> in = readFileBytes(genome_file_name);
     if (in) {
         appendAll(words, genomeWords(std::move(*in), alphabetMode));
     } else {
         reportFailure("The genome file could not be opened. Check the location.\t");
     }
-    setOutOfMemoryMessage(usual);
     return in.has_value();
 }
 
 // NOLINTNEXTLINE(performance-unnecessary-value-param): as readGenomeFile
 bool readReadsFile(std::string reads_file_name, std::vector<std::string>& reads,
                    char alphabetMode) {
-    const char* const usual = setOutOfMemoryMessage(kReadsTooLarge);
+    const OutOfMemoryStage stage = outOfMemoryStage(kReadsTooLarge);
     const std::optional<std::string> in = readFileBytes(reads_file_name);
     if (in) {
         appendAll(reads, readsFromText(*in, alphabetMode));
     } else {
         reportFailure("The read file could not be opened. Check the location.\t");
     }
-    setOutOfMemoryMessage(usual);
     return in.has_value();
 }
 

@@ -35,9 +35,10 @@ std::vector<std::string> readsFromText(std::string_view bytes, char alphabetMode
 // `reads_file_name` to `reads`. When the file cannot be opened or read, the
 // loader prints its message (ending in a tab, no line end), leaves the list
 // unchanged and returns false.
-bool readGenomeFile(std::string genome_file_name, std::vector<std::string>& words,
-                    char alphabetMode);
-bool readReadsFile(std::string reads_file_name, std::vector<std::string>& reads, char alphabetMode);
+[[nodiscard]] bool readGenomeFile(std::string genome_file_name, std::vector<std::string>& words,
+                                  char alphabetMode);
+[[nodiscard]] bool readReadsFile(std::string reads_file_name, std::vector<std::string>& reads,
+                                 char alphabetMode);
 
 // Prints each word on a line of its own, then "Vector total size is: " and the
 // number of words, and hands the listing to the system. Always returns true.

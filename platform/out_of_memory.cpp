@@ -23,8 +23,9 @@ void endRunWhenMemoryRunsOut(const char* message) {
     std::set_new_handler(reportAndEndTheRun);
 }
 
-const char* setOutOfMemoryMessage(const char* message) {
-    const char* previous = currentMessage;
+OutOfMemoryStage outOfMemoryStage(const char* message) {
+    // Never null, so the guard always puts it back.
+    const char* const previous = currentMessage;
     currentMessage = message;
-    return previous;
+    return {previous, [](const char* before) { currentMessage = before; }};
 }

@@ -5,9 +5,15 @@
 // out is printed on standard output, and the program exits with status 1.
 // Nothing goes to standard error and no exception reaches the caller.
 
+#include <memory>
+
 // Makes every failed allocation from now on end the run with `message`.
 void endRunWhenMemoryRunsOut(const char* message);
 
-// The message for the stage that starts now; returns the one it replaces, to
-// be put back when the stage is over.
-const char* setOutOfMemoryMessage(const char* message);
+// Holds the message that was in force before a stage, and puts it back when
+// it goes out of scope.
+using OutOfMemoryStage = std::unique_ptr<const char, void (*)(const char*)>;
+
+// Makes `message` (never null) the one for the stage that starts now, until
+// the guard it returns goes out of scope.
+[[nodiscard]] OutOfMemoryStage outOfMemoryStage(const char* message);

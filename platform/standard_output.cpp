@@ -22,6 +22,11 @@ constexpr std::size_t kChunkSize = std::size_t{1} << 16;
 std::string pending;
 std::size_t used = 0;
 
+// Room for `bytes` more at the end of what is pending, to be filled by the
+// caller. The buffer grows first and `used` moves only after: should growing
+// run out of memory, the out-of-memory handler hands over what is pending,
+// and that is then only bytes already written in whole, never room not yet
+// filled. (Filling it allocates nothing, so no handler runs in between.)
 char* makeRoom(std::size_t bytes) {
     if (pending.size() < used + bytes) {
         pending.resize(used + bytes);

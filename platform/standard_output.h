@@ -1,9 +1,10 @@
 #pragma once
 
 // The report, the word listing and the loaders' messages go to standard output
-// through here, gathered into large writes: a call to the system per short
-// line would cost more than the work behind it. (The key wait writes its
-// prompt to the terminal itself, after flushOutput.)
+// through here, gathered into chunks of 64 KiB that are handed to stdio in one
+// fwrite each: an fwrite per short line, though stdio groups their bytes,
+// costs more in calls than the work behind the line. (The key wait's prompt
+// and the out-of-memory message go out through writeImmediately instead.)
 
 #include <initializer_list>
 #include <string>
@@ -29,7 +30,7 @@ void handOverOutput();
 // As handOverOutput, then tells whether all of the run's output so far got
 // out (false on a full disk, a closed file or a full non-blocking pipe, for
 // instance), however long ago a write failed.
-bool flushOutput();
+[[nodiscard]] bool flushOutput();
 
 // Hands `bytes` to the system at once, past the buffer above and past stdio,
 // so that it is safe in a signal handler and with no memory left: the key

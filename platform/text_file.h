@@ -15,7 +15,7 @@
 // or a file whose size the system does not tell included, is read to its end.
 // No value when the file cannot be opened or any read fails, at any point: a
 // directory, for one, opens on some systems and fails only on the first read.
-std::optional<std::string> readFileBytes(const std::string& path);
+[[nodiscard]] std::optional<std::string> readFileBytes(const std::string& path);
 
 // In text mode a byte of code 26 ends the text: what comes after it is not read.
 std::string_view textModeContent(std::string_view bytes);

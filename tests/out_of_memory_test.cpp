@@ -8,14 +8,9 @@
 #include <string>
 
 #include "platform/standard_output.h"
-#include "scratch_dir.h"
+#include "test_files.h"
 
 namespace {
-
-TEST(OutOfMemory, EachStageSetsItsMessageAndPutsTheLastOneBack) {
-    const char* const usual = setOutOfMemoryMessage("loading\t");
-    EXPECT_STREQ(setOutOfMemoryMessage(usual), "loading\t");
-}
 
 #if GTEST_HAS_DEATH_TEST && !defined(RYCHECK_SANITIZED)
 
@@ -28,29 +23,64 @@ bool redirectStandardOutput(const std::string& path) {
 #endif
 }
 
+[[noreturn]] void allocateMoreThanAnyMachineHas() {
+    // More than any machine has, but within what an allocation may ask.
+    volatile std::size_t tooMuch = std::size_t{1} << 62;
+    char* volatile never = new char[tooMuch];
+    never[0] = 0;
+    std::_Exit(3);
+}
+
 // The sanitizers' allocator reports an impossible request itself, so this
-// runs in the plain builds only.
-TEST(OutOfMemoryDeathTest, FlushesTheOutputThenEndsWithTheMessage) {
+// runs in the plain builds only. The message is the one of the stage that
+// runs out: the run's own outside any stage, a stage's while it lasts, and
+// the run's again once the stage is over.
+TEST(OutOfMemoryDeathTest, FlushesTheOutputThenEndsWithTheMessageOfTheStage) {
     // A fixed name: where death tests start a new process (Windows), the
     // test runs again in it up to the statement.
     const std::string output =
         (std::filesystem::temp_directory_path() / "rycheck-out-of-memory-test.txt").string();
-    EXPECT_EXIT(
-        {
-            if (!redirectStandardOutput(output)) {
-                std::_Exit(2);
-            }
-            endRunWhenMemoryRunsOut("There is not enough memory to complete the run.\t");
-            writeOutput("written before; ");
-            // More than any machine has, but within what an allocation may ask.
-            volatile std::size_t tooMuch = std::size_t{1} << 62;
-            char* volatile never = new char[tooMuch];
-            never[0] = 0;
-            std::_Exit(3);
-        },
-        testing::ExitedWithCode(1), "");
-    EXPECT_EQ(readWholeFile(output),
-              "written before; There is not enough memory to complete the run.\t");
+    using Stage = OutOfMemoryStage;
+    const struct {
+        const char* name;
+        void (*runOut)();
+        const char* message;
+    } cases[] = {
+        {"outside any stage", [] { allocateMoreThanAnyMachineHas(); }, "for the run\t"},
+        {"inside a stage",
+         [] {
+             const Stage stage = outOfMemoryStage("for the stage\t");
+             allocateMoreThanAnyMachineHas();
+         },
+         "for the stage\t"},
+        {"after a stage",
+         [] {
+             { const Stage stage = outOfMemoryStage("for the stage\t"); }
+             allocateMoreThanAnyMachineHas();
+         },
+         "for the run\t"},
+        {"after a stage inside a stage",
+         [] {
+             const Stage outer = outOfMemoryStage("for the outer stage\t");
+             { const Stage inner = outOfMemoryStage("for the inner stage\t"); }
+             allocateMoreThanAnyMachineHas();
+         },
+         "for the outer stage\t"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EXIT(
+            {
+                if (!redirectStandardOutput(output)) {
+                    std::_Exit(2);
+                }
+                endRunWhenMemoryRunsOut("for the run\t");
+                writeOutput("written before; ");
+                c.runOut();
+            },
+            testing::ExitedWithCode(1), "")
+            << c.name;
+        EXPECT_EQ(readWholeFile(output), std::string("written before; ") + c.message) << c.name;
+    }
     std::filesystem::remove(output);
 }
 
