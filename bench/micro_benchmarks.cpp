@@ -9,6 +9,7 @@
 #include "app/read_report.h"
 #include "index/word_tree.h"
 #include "input/sequence_input.h"
+#include "tests/test_data.h"
 
 namespace {
 
@@ -27,22 +28,6 @@ std::string randomBases(std::size_t count, std::uint64_t seed, std::size_t lineW
         }
     }
     return bases;
-}
-
-// Every ten-symbol word over "r"/"y", in a scrambled order.
-std::vector<std::string> allRyWords() {
-    std::vector<std::string> words;
-    for (std::uint32_t code = 0; code < 1024; ++code) {
-        const std::uint32_t scrambled = (code * 617) % 1024;
-        std::string word(10, 'r');
-        for (std::size_t bit = 0; bit < 10; ++bit) {
-            if ((scrambled >> bit & 1U) != 0) {
-                word[bit] = 'y';
-            }
-        }
-        words.push_back(word);
-    }
-    return words;
 }
 
 void cutWordsFromOneMebibyte(benchmark::State& state) {

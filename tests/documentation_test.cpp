@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "run_program.h"
-#include "scratch_dir.h"
-#include "worked_example.h"
+#include "test_files.h"
+#include "test_data.h"
 
 namespace {
 

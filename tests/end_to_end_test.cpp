@@ -5,15 +5,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <tuple>
 
+#include "case_name.h"
 #include "run_program.h"
-#include "scratch_dir.h"
-#include "worked_example.h"
+#include "test_data.h"
+#include "test_files.h"
 
 namespace {
-
-const std::string kNoGenome = "The genome file could not be opened. Check the location.\t";
-const std::string kNoReads = "The read file could not be opened. Check the location.\t";
 
 // How an input file stands in the run's folder: absent, a folder in its
 // place, or a file with the given text.
@@ -35,12 +34,12 @@ struct RunCase {
 
 const RunCase kRunCases[] = {
     {"worked example", text(kWorkedGenome), text(kWorkedReads), kWorkedOutput, 0},
-    {"no genome file", kAbsent, text(kWorkedReads), kNoGenome, 1},
-    {"folder in place of the genome file", kFolder, text(kWorkedReads), kNoGenome, 1},
-    {"no genome file and no reads file", kAbsent, kAbsent, kNoGenome, 1},
-    {"no reads file", text(kWorkedGenome), kAbsent, kWorkedListing + kNoReads, 1},
-    {"folder in place of the reads file", text(kWorkedGenome), kFolder, kWorkedListing + kNoReads,
-     1},
+    {"no genome file", kAbsent, text(kWorkedReads), kNoGenomeMessage, 1},
+    {"folder in place of the genome file", kFolder, text(kWorkedReads), kNoGenomeMessage, 1},
+    {"no genome file and no reads file", kAbsent, kAbsent, kNoGenomeMessage, 1},
+    {"no reads file", text(kWorkedGenome), kAbsent, kWorkedListing + kNoReadsMessage, 1},
+    {"folder in place of the reads file", text(kWorkedGenome), kFolder,
+     kWorkedListing + kNoReadsMessage, 1},
     {"empty reads file", text(kWorkedGenome), text(""), kWorkedListing, 0},
     {"genome shorter than a word", text("ACGTACGTA\n"), text("AC\nACGTACGTA\n"),
      "Vector total size is: 0\n"
@@ -54,6 +53,8 @@ const RunCase kRunCases[] = {
      0},
 };
 
+void PrintTo(const RunCase& c, std::ostream* out) { *out << c.name; }
+
 void place(const ScratchDir& dir, const char* name, const Input& input, bool crlf) {
     if (input.kind == Input::kFolder) {
         std::filesystem::create_directory(dir.path / name);
@@ -62,21 +63,23 @@ void place(const ScratchDir& dir, const char* name, const Input& input, bool crl
     }
 }
 
-TEST(EndToEnd, WholeOutputAndStatusInBothLineEnds) {
-    for (const bool crlf : {false, true}) {
-        for (const RunCase& c : kRunCases) {
-            const ScratchDir dir;
-            place(dir, "genome_file.txt", c.genome, crlf);
-            place(dir, "reads.txt", c.reads, crlf);
-            const RunResult run = runRycheck(dir);
-            const std::string where =
-                std::string(c.name) + (crlf ? " (CRLF)" : " (LF)") + "\n  command: " + run.command;
-            EXPECT_EQ(run.output, c.output) << where;
-            EXPECT_EQ(run.status, c.status) << where;
-            EXPECT_EQ(run.errors, "") << where;
-        }
-    }
+// Each case of the table, once with LF and once with CR LF line ends.
+class WholeRun : public testing::TestWithParam<std::tuple<RunCase, bool>> {};
+
+TEST_P(WholeRun, GivesItsOutputAndStatus) {
+    const auto& [c, crlf] = GetParam();
+    const ScratchDir dir;
+    place(dir, "genome_file.txt", c.genome, crlf);
+    place(dir, "reads.txt", c.reads, crlf);
+    const RunResult run = runRycheck(dir);
+    EXPECT_EQ(run.output, c.output) << run.command;
+    EXPECT_EQ(run.status, c.status) << run.command;
+    EXPECT_EQ(run.errors, "") << run.command;
 }
+
+INSTANTIATE_TEST_SUITE_P(EndToEnd, WholeRun,
+                         testing::Combine(testing::ValuesIn(kRunCases), testing::Bool()),
+                         nameOfCaseAndLineEnd<RunCase>);
 
 TEST(EndToEnd, ArgumentsAreIgnored) {
     const ScratchDir dir;

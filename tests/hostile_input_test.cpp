@@ -6,11 +6,13 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
+#include "case_name.h"
 #include "run_program.h"
-#include "scratch_dir.h"
-#include "worked_example.h"
+#include "test_data.h"
+#include "test_files.h"
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -39,6 +41,33 @@ std::string report(const std::string& read, bool expected, bool actual) {
            (expected ? "[Expected Result = FOUND]" : "[Expected Result = NOT FOUND]") +
            (actual ? "[Actual Result = FOUND]" : "[Actual Result = NOT FOUND]") + "\n";
 }
+
+// Compares two long texts; on a difference, shows the line around the first
+// differing byte of each.
+::testing::AssertionResult sameText(std::string_view actual, std::string_view expected) {
+    if (actual == expected) {
+        return ::testing::AssertionSuccess();
+    }
+    std::size_t at = 0;
+    while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) {
+        ++at;
+    }
+    const std::size_t lineStart = expected.rfind('\n', at);
+    const std::size_t from =
+        lineStart == std::string_view::npos || lineStart == at ? at : lineStart + 1;
+    return ::testing::AssertionFailure()
+           << "first difference at byte " << at << " of " << actual.size() << " (expected "
+           << expected.size() << "):\n  actual:   " << actual.substr(from, 40)
+           << "\n  expected: " << expected.substr(from, 40);
+}
+
+// What a case writes and what the program owes it. Large ones are made only
+// when the case runs: every test process registers every case.
+struct Texts {
+    std::string genome;
+    std::string reads;
+    std::string output;
+};
 
 struct HostileCase {
     const char* name;
@@ -74,43 +103,48 @@ const HostileCase kHostileCases[] = {
      kWorkedListing + report("ryyy", false, false) + report("ry", false, true)},
 };
 
-TEST(HostileInput, EachHasItsStatedOutput) {
-    for (const HostileCase& c : kHostileCases) {
-        const ScratchDir dir;
-        dir.write("genome_file.txt", c.genome);
-        dir.write("reads.txt", c.reads);
-        const RunResult run = runRycheck(dir);
-        EXPECT_EQ(run.output, c.output) << c.name << "\n  command: " << run.command;
-        EXPECT_EQ(run.status, 0) << c.name;
-        EXPECT_EQ(run.errors, "") << c.name;
-    }
+void PrintTo(const HostileCase& c, std::ostream* out) { *out << c.name; }
+
+class HostileFile : public testing::TestWithParam<HostileCase> {};
+
+TEST_P(HostileFile, HasItsStatedOutput) {
+    const HostileCase& c = GetParam();
+    const ScratchDir dir;
+    dir.write("genome_file.txt", c.genome);
+    dir.write("reads.txt", c.reads);
+    const RunResult run = runRycheck(dir);
+    EXPECT_EQ(run.output, c.output) << run.command;
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.errors, "");
 }
 
-TEST(HostileInput, UnreadableFileIsReportedLikeAMissingOne) {
+INSTANTIATE_TEST_SUITE_P(HostileInput, HostileFile, testing::ValuesIn(kHostileCases),
+                         nameOfCase<HostileCase>);
+
+// The tests that take each input file in turn.
+class EachInput : public testing::TestWithParam<const char*> {};
+
+TEST_P(EachInput, UnreadableFileIsReportedLikeAMissingOne) {
 #ifdef _WIN32
     GTEST_SKIP() << "file permissions are a POSIX facility";
 #else
     // Root reads every file: the program then runs as "nobody", to whom the
     // folder is open and only the one file is closed.
-    for (const char* unreadable : {"genome_file.txt", "reads.txt"}) {
-        const ScratchDir dir;
-        dir.write("genome_file.txt", kWorkedGenome);
-        dir.write("reads.txt", "AC\n");
-        using std::filesystem::perms;
-        const perms readable = perms::owner_read | perms::group_read | perms::others_read;
-        const perms enterable = perms::owner_exec | perms::group_exec | perms::others_exec;
-        std::filesystem::permissions(dir.path, readable | enterable | perms::owner_write);
-        std::filesystem::permissions(dir.path / "genome_file.txt", readable);
-        std::filesystem::permissions(dir.path / "reads.txt", readable);
-        std::filesystem::permissions(dir.path / unreadable, perms::none);
-        const RunResult run = runRycheck(dir, {.unprivileged = true});
-        EXPECT_EQ(run.status, 1) << unreadable << "\n  command: " << run.command;
-        EXPECT_EQ(run.output,
-                  std::string(unreadable) == "reads.txt"
-                      ? kWorkedListing + "The read file could not be opened. Check the location.\t"
-                      : "The genome file could not be opened. Check the location.\t")
-            << unreadable;
-    }
+    const std::string unreadable = GetParam();
+    const ScratchDir dir;
+    dir.write("genome_file.txt", kWorkedGenome);
+    dir.write("reads.txt", "AC\n");
+    using std::filesystem::perms;
+    const perms readable = perms::owner_read | perms::group_read | perms::others_read;
+    const perms enterable = perms::owner_exec | perms::group_exec | perms::others_exec;
+    std::filesystem::permissions(dir.path, readable | enterable | perms::owner_write);
+    std::filesystem::permissions(dir.path / "genome_file.txt", readable);
+    std::filesystem::permissions(dir.path / "reads.txt", readable);
+    std::filesystem::permissions(dir.path / unreadable, perms::none);
+    const RunResult run = runRycheck(dir, {.unprivileged = true});
+    EXPECT_EQ(run.status, 1) << run.command;
+    EXPECT_EQ(run.output,
+              unreadable == "reads.txt" ? kWorkedListing + kNoReadsMessage : kNoGenomeMessage);
 #endif
 }
 
@@ -126,8 +160,7 @@ TEST(HostileInput, LongReadLineAndMillionEmptyLines) {
     }
     const RunResult run = runRycheck(dir);
     EXPECT_EQ(run.status, 0);
-    ASSERT_EQ(run.output.size(), expected.size());
-    EXPECT_TRUE(run.output == expected);
+    EXPECT_TRUE(sameText(run.output, expected));
 }
 
 // Upper-case bases in the purine/pyrimidine alphabet, by the direct rule.
@@ -163,49 +196,34 @@ std::string scrambledBases(std::size_t count) {
     return bases;
 }
 
-// Compares two long texts; on a difference, shows the line around the first
-// differing byte of each.
-::testing::AssertionResult sameText(std::string_view actual, std::string_view expected) {
-    if (actual == expected) {
-        return ::testing::AssertionSuccess();
-    }
-    std::size_t at = 0;
-    while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) {
-        ++at;
-    }
-    const std::size_t lineStart = expected.rfind('\n', at);
-    const std::size_t from =
-        lineStart == std::string_view::npos || lineStart == at ? at : lineStart + 1;
-    return ::testing::AssertionFailure()
-           << "first difference at byte " << at << " of " << actual.size() << " (expected "
-           << expected.size() << "):\n  actual:   " << actual.substr(from, 40)
-           << "\n  expected: " << expected.substr(from, 40);
-}
-
 // A listing that spans hundreds of output chunks and several of the reader's
 // blocks, checked against the words computed here, in two layouts of the
 // same bases: one line, and CR LF lines of 60.
-TEST(HostileInput, LongGenomeListsEveryWindowInAnyLayout) {
+// The same bases on one line and in CR LF lines of 60.
+class LongGenome : public testing::TestWithParam<bool> {};
+
+TEST_P(LongGenome, ListsEveryWindow) {
     const std::string bases = scrambledBases(std::size_t{4} << 20);
     const std::string read = bases.substr(1000, 10);
-    const std::string expected = listingOf(bases) + report(reduced(read), true, true);
-    std::string columns;
-    for (std::size_t start = 0; start < bases.size(); start += 60) {
-        columns += bases.substr(start, 60) + "\r\n";
+    std::string genome = bases;
+    if (GetParam()) {
+        genome.clear();
+        for (std::size_t start = 0; start < bases.size(); start += 60) {
+            genome += bases.substr(start, 60) + "\r\n";
+        }
     }
-    const struct {
-        const char* name;
-        const std::string& genome;
-    } layouts[] = {{"one line", bases}, {"CR LF lines of 60", columns}};
-    for (const auto& layout : layouts) {
-        const ScratchDir dir;
-        dir.write("genome_file.txt", layout.genome);
-        dir.write("reads.txt", read + "\n");
-        const RunResult run = runRycheck(dir);
-        EXPECT_EQ(run.status, 0) << layout.name << "\n  command: " << run.command;
-        EXPECT_TRUE(sameText(run.output, expected)) << layout.name;
-    }
+    const ScratchDir dir;
+    dir.write("genome_file.txt", genome);
+    dir.write("reads.txt", read + "\n");
+    const RunResult run = runRycheck(dir);
+    EXPECT_EQ(run.status, 0) << run.command;
+    EXPECT_TRUE(sameText(run.output, listingOf(bases) + report(reduced(read), true, true)));
 }
+
+INSTANTIATE_TEST_SUITE_P(HostileInput, LongGenome, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& tested) {
+                             return std::string(tested.param ? "InCrLfLinesOf60" : "OnOneLine");
+                         });
 
 #ifndef _WIN32
 
@@ -260,126 +278,144 @@ std::string reportAgainst(const std::vector<std::string>& words, const std::stri
 struct StreamCase {
     const char* name;
     const char* fifo;  // the input that is a FIFO; the other is a plain file
-    std::string genome;
-    std::string reads;
-    bool holdOpen;
-    std::string output;
+    bool holdOpen;     // the writer keeps the FIFO open after the last byte
+    Texts (*make)();
 };
 
-std::vector<StreamCase> streamCases() {
-    std::string manyReads;
-    std::string manyReports = kWorkedListing;
-    const std::vector<std::string> workedWords = {"rryyrryyrr", "ryyrryyrry", "yyrryyrryy"};
-    for (std::size_t i = 0; i < 50000; ++i) {
-        std::string read;
-        for (std::size_t j = 0; j < 1 + i % 12; ++j) {
-            read += "ACGT"[(i * 7 + j * 3) % 4];
-        }
-        manyReads += read + "\n";
-        manyReports += reportAgainst(workedWords, reduced(read));
-    }
-    const std::string longGenome = scrambledBases(std::size_t{1} << 20);
+void PrintTo(const StreamCase& c, std::ostream* out) { *out << c.name; }
+
+const StreamCase kStreamCases[] = {
+    {"reads that end in byte 26, the writer still there", "reads.txt", true,
+     [] {
+         return Texts{kWorkedGenome, "ACC\n\x1a", kWorkedListing + report("ryy", false, true)};
+     }},
+    {"a genome that ends in byte 26, the writer still there", "genome_file.txt", true,
+     [] {
+         return Texts{kWorkedGenome + "\x1a", "ACC\n", kWorkedListing + report("ryy", false, true)};
+     }},
+    {"50,000 reads", "reads.txt", false,
+     [] {
+         Texts texts = {kWorkedGenome, "", kWorkedListing};
+         const std::vector<std::string> workedWords = {"rryyrryyrr", "ryyrryyrry", "yyrryyrryy"};
+         for (std::size_t i = 0; i < 50000; ++i) {
+             std::string read;
+             for (std::size_t j = 0; j < 1 + i % 12; ++j) {
+                 read += "ACGT"[(i * 7 + j * 3) % 4];
+             }
+             texts.reads += read + "\n";
+             texts.output += reportAgainst(workedWords, reduced(read));
+         }
+         return texts;
+     }},
+    {"a genome of 1 MiB", "genome_file.txt", false,
+     [] {
+         const std::string genome = scrambledBases(std::size_t{1} << 20);
+         return Texts{genome, "ACC\n", listingOf(genome) + report("ryy", false, true)};
+     }},
     // More than a pipe holds (64 KiB) before byte 26, so that it comes in a
     // later read than the first.
-    std::string longReads;
-    std::string longReadsReports = kWorkedListing;
-    for (int i = 0; i < 30000; ++i) {
-        longReads += "ACC\n";
-        longReadsReports += report("ryy", false, true);
-    }
-    return {
-        {"reads that end in byte 26, the writer still there", "reads.txt", kWorkedGenome,
-         "ACC\n\x1a", true, kWorkedListing + report("ryy", false, true)},
-        {"a genome that ends in byte 26, the writer still there", "genome_file.txt",
-         kWorkedGenome + "\x1a", "ACC\n", true, kWorkedListing + report("ryy", false, true)},
-        {"50,000 reads", "reads.txt", kWorkedGenome, manyReads, false, manyReports},
-        {"a genome of 1 MiB", "genome_file.txt", longGenome, "ACC\n", false,
-         listingOf(longGenome) + report("ryy", false, true)},
-        {"120 KB of reads, then byte 26, the writer still there", "reads.txt", kWorkedGenome,
-         longReads + "\x1a", true, longReadsReports},
+    {"120 KB of reads, then byte 26, the writer still there", "reads.txt", true,
+     [] {
+         Texts texts = {kWorkedGenome, "", kWorkedListing};
+         for (int i = 0; i < 30000; ++i) {
+             texts.reads += "ACC\n";
+             texts.output += report("ryy", false, true);
+         }
+         texts.reads += "\x1a";
+         return texts;
+     }},
+};
+
+// Each case with LF and with CR LF line ends.
+class Stream : public testing::TestWithParam<std::tuple<StreamCase, bool>> {};
+
+TEST_P(Stream, IsReadToTheEndOfItsText) {
+    const auto& [c, crlf] = GetParam();
+    const Texts texts = c.make();
+    const auto inLineEnd = [crlf = crlf](const std::string& text) {
+        return crlf ? withCrlf(text) : text;
     };
+    const ScratchDir dir;
+    const bool genomeIsFifo = std::string(c.fifo) == "genome_file.txt";
+    dir.write(genomeIsFifo ? "reads.txt" : "genome_file.txt",
+              inLineEnd(genomeIsFifo ? texts.reads : texts.genome));
+    const pid_t writer = serveThroughFifo(
+        dir, c.fifo, inLineEnd(genomeIsFifo ? texts.genome : texts.reads), c.holdOpen);
+    ASSERT_GT(writer, 0);
+    const RunResult run = runRycheck(dir, {.seconds = 20});
+    stopWriter(writer);
+    EXPECT_EQ(run.status, 0) << run.command;
+    EXPECT_EQ(run.errors, "");
+    EXPECT_TRUE(sameText(run.output, texts.output));
 }
 
-TEST(HostileInput, FifoIsReadToTheEndOfItsText) {
-    const std::vector<StreamCase> cases = streamCases();
-    for (const bool crlf : {false, true}) {
-        for (const StreamCase& c : cases) {
-            const ScratchDir dir;
-            const auto inLineEnd = [crlf](const std::string& text) {
-                return crlf ? withCrlf(text) : text;
-            };
-            const bool genomeIsFifo = std::string(c.fifo) == "genome_file.txt";
-            dir.write(genomeIsFifo ? "reads.txt" : "genome_file.txt",
-                      inLineEnd(genomeIsFifo ? c.reads : c.genome));
-            const pid_t writer = serveThroughFifo(
-                dir, c.fifo, inLineEnd(genomeIsFifo ? c.genome : c.reads), c.holdOpen);
-            ASSERT_GT(writer, 0) << c.name;
-            const RunResult run = runRycheck(dir, {.seconds = 20});
-            stopWriter(writer);
-            const std::string where =
-                std::string(c.name) + (crlf ? " (CRLF)" : " (LF)") + "\n  command: " + run.command;
-            EXPECT_EQ(run.status, 0) << where;
-            EXPECT_EQ(run.errors, "") << where;
-            EXPECT_TRUE(sameText(run.output, c.output)) << where;
-        }
-    }
-}
+INSTANTIATE_TEST_SUITE_P(HostileInput, Stream,
+                         testing::Combine(testing::ValuesIn(kStreamCases), testing::Bool()),
+                         nameOfCaseAndLineEnd<StreamCase>);
 
-TEST(HostileInput, EndlessDeviceIsReadUpToItsFirstByte26) {
-    for (const char* linked : {"genome_file.txt", "reads.txt"}) {
-        const ScratchDir dir;
-        dir.write("genome_file.txt", kWorkedGenome);
-        dir.write("reads.txt", "ACC\n");
-        std::filesystem::remove(dir.path / linked);
-        std::filesystem::create_symlink("/dev/urandom", dir.path / linked);
-        const RunResult run = runRycheck(dir, {.seconds = 20});
-        EXPECT_EQ(run.status, 0) << linked << "\n  command: " << run.command;
-        EXPECT_EQ(run.errors, "") << linked;
-        EXPECT_NE(run.output.find("Vector total size is: "), std::string::npos) << linked;
-    }
+TEST_P(EachInput, LinkedToAnEndlessDeviceIsReadUpToItsFirstByte26) {
+    const ScratchDir dir;
+    dir.write("genome_file.txt", kWorkedGenome);
+    dir.write("reads.txt", "ACC\n");
+    std::filesystem::remove(dir.path / GetParam());
+    std::filesystem::create_symlink("/dev/urandom", dir.path / GetParam());
+    const RunResult run = runRycheck(dir, {.seconds = 20});
+    EXPECT_EQ(run.status, 0) << run.command;
+    EXPECT_EQ(run.errors, "");
+    EXPECT_NE(run.output.find("Vector total size is: "), std::string::npos);
 }
 
 // A file may claim more bytes than any memory holds: a sparse one, of the
 // largest size a file may have (tmpfs allows it; most disk file systems stop
 // far below), made in /dev/shm and linked into the run's folder.
-TEST(HostileInput, FileLargerThanAnyMemoryEndsTheRunWithItsMessage) {
+struct SparseCase {
+    const char* name;
+    const char* file;
+    std::uintmax_t size;
+    const std::string& output;
+};
+
+void PrintTo(const SparseCase& c, std::ostream* out) { *out << c.name; }
+
+constexpr std::uintmax_t kLargestFile = std::numeric_limits<std::int64_t>::max();
+const std::string kListingThenReadsTooLarge = kWorkedListing + kReadsTooLargeMessage;
+
+const SparseCase kSparseCases[] = {
+    {"genome of the largest size", "genome_file.txt", kLargestFile, kGenomeTooLargeMessage},
+    {"genome of half that and one", "genome_file.txt", kLargestFile / 2 + 1,
+     kGenomeTooLargeMessage},
+    {"reads of the largest size", "reads.txt", kLargestFile, kListingThenReadsTooLarge},
+};
+
+class SparseFile : public testing::TestWithParam<SparseCase> {};
+
+TEST_P(SparseFile, LargerThanAnyMemoryEndsTheRunWithItsMessage) {
 #ifdef RYCHECK_SANITIZED
     GTEST_SKIP() << "the sanitizers' allocator reports an impossible request itself";
 #endif
-    const std::uintmax_t largest = std::numeric_limits<std::int64_t>::max();
-    const struct {
-        const char* file;
-        std::uintmax_t size;
-        std::string output;
-    } cases[] = {
-        {"genome_file.txt", largest, "The genome file is too large for the available memory.\t"},
-        {"genome_file.txt", largest / 2 + 1,
-         "The genome file is too large for the available memory.\t"},
-        {"reads.txt", largest,
-         kWorkedListing + "The read file is too large for the available memory.\t"},
-    };
-    for (const auto& c : cases) {
-        const std::string name = std::string(c.file) + " of " + std::to_string(c.size) + " bytes";
-        const ScratchDir dir;
-        dir.write("genome_file.txt", kWorkedGenome);
-        dir.write("reads.txt", "ACC\n");
-        const std::string sparse = "/dev/shm/" + dir.path.filename().string();
-        std::error_code error;
-        { std::ofstream{sparse}; }
-        std::filesystem::resize_file(sparse, c.size, error);
-        if (error) {
-            std::filesystem::remove(sparse);
-            GTEST_SKIP() << "no file system here takes a file of " << c.size << " bytes";
-        }
-        std::filesystem::remove(dir.path / c.file);
-        std::filesystem::create_symlink(sparse, dir.path / c.file);
-        const RunResult run = runRycheck(dir, {.seconds = 20});
+    const SparseCase& c = GetParam();
+    const ScratchDir dir;
+    dir.write("genome_file.txt", kWorkedGenome);
+    dir.write("reads.txt", "ACC\n");
+    const std::string sparse = "/dev/shm/" + dir.path.filename().string();
+    { std::ofstream{sparse}; }
+    std::error_code error;
+    std::filesystem::resize_file(sparse, c.size, error);
+    if (error) {
         std::filesystem::remove(sparse);
-        EXPECT_EQ(run.status, 1) << name << "\n  command: " << run.command;
-        EXPECT_EQ(run.output, c.output) << name;
-        EXPECT_EQ(run.errors, "") << name;
+        GTEST_SKIP() << "no file system here takes a file of " << c.size << " bytes";
     }
+    std::filesystem::remove(dir.path / c.file);
+    std::filesystem::create_symlink(sparse, dir.path / c.file);
+    const RunResult run = runRycheck(dir, {.seconds = 20});
+    std::filesystem::remove(sparse);
+    EXPECT_EQ(run.status, 1) << run.command;
+    EXPECT_EQ(run.output, c.output);
+    EXPECT_EQ(run.errors, "");
 }
+
+INSTANTIATE_TEST_SUITE_P(HostileInput, SparseFile, testing::ValuesIn(kSparseCases),
+                         nameOfCase<SparseCase>);
 
 // Runs rycheck in `dir` with standard output into the pipe end `output`
 // while "reads.txt" is a FIFO that the test writes `reads` into only once
@@ -496,7 +532,29 @@ TEST(HostileInput, OutputLostOnTheWayFailsTheRunEvenWhenLaterWritesSucceed) {
 
 #endif
 
-TEST(HostileInput, RunningOutOfMemoryEndsTheRunWithItsMessage) {
+struct MemoryCase {
+    const char* name;
+    Texts (*make)();
+};
+
+void PrintTo(const MemoryCase& c, std::ostream* out) { *out << c.name; }
+
+const MemoryCase kMemoryCases[] = {
+    {"genome of 48 Mi bases",
+     [] {
+         return Texts{std::string(std::size_t{48} << 20, 'A'), "ACC\n", kGenomeTooLargeMessage};
+     }},
+    {"40 Mi empty reads",
+     [] {
+         return Texts{kWorkedGenome, std::string(std::size_t{40} << 20, '\n'),
+                      kWorkedListing + kReadsTooLargeMessage};
+     }},
+};
+
+// Under an address-space limit of 1 GiB.
+class TooLargeForMemory : public testing::TestWithParam<MemoryCase> {};
+
+TEST_P(TooLargeForMemory, EndsTheRunWithItsMessage) {
 #if defined(_WIN32)
     GTEST_SKIP() << "an address-space limit is a POSIX facility";
 #elif defined(RYCHECK_SANITIZED)
@@ -505,28 +563,24 @@ TEST(HostileInput, RunningOutOfMemoryEndsTheRunWithItsMessage) {
     if (runsThroughEmulator()) {
         GTEST_SKIP() << "qemu's user mode does not pass an address-space limit on";
     }
-    const std::size_t limit = std::size_t{1} << 30;
-    const struct {
-        const char* name;
-        std::string genome;
-        std::string reads;
-        std::string output;
-    } cases[] = {
-        {"genome of 48 Mi bases", std::string(std::size_t{48} << 20, 'A'), "ACC\n",
-         "The genome file is too large for the available memory.\t"},
-        {"40 Mi empty reads", kWorkedGenome, std::string(std::size_t{40} << 20, '\n'),
-         kWorkedListing + "The read file is too large for the available memory.\t"},
-    };
-    for (const auto& c : cases) {
-        const ScratchDir dir;
-        dir.write("genome_file.txt", c.genome);
-        dir.write("reads.txt", c.reads);
-        const RunResult run = runRycheck(dir, {.addressSpaceLimit = limit, .seconds = 60});
-        EXPECT_EQ(run.status, 1) << c.name << "\n  command: " << run.command;
-        EXPECT_TRUE(sameText(run.output, c.output)) << c.name;
-        EXPECT_EQ(run.errors, "") << c.name;
-    }
+    const Texts texts = GetParam().make();
+    const ScratchDir dir;
+    dir.write("genome_file.txt", texts.genome);
+    dir.write("reads.txt", texts.reads);
+    const RunResult run =
+        runRycheck(dir, {.addressSpaceLimit = std::size_t{1} << 30, .seconds = 60});
+    EXPECT_EQ(run.status, 1) << run.command;
+    EXPECT_TRUE(sameText(run.output, texts.output));
+    EXPECT_EQ(run.errors, "");
 #endif
 }
+
+INSTANTIATE_TEST_SUITE_P(HostileInput, TooLargeForMemory, testing::ValuesIn(kMemoryCases),
+                         nameOfCase<MemoryCase>);
+
+INSTANTIATE_TEST_SUITE_P(HostileInput, EachInput, testing::Values("genome_file.txt", "reads.txt"),
+                         [](const testing::TestParamInfo<const char*>& tested) {
+                             return caseName(tested.param);
+                         });
 
 }  // namespace

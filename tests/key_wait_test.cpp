@@ -33,11 +33,13 @@ TEST(KeyWait, NeedsAPosixTerminal) { GTEST_SKIP() << "pseudo-terminals are a POS
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
+#include "case_name.h"
 #include "run_program.h"
-#include "scratch_dir.h"
-#include "worked_example.h"
+#include "test_data.h"
+#include "test_files.h"
 
 namespace {
 
@@ -355,33 +357,43 @@ protected:
     ScratchDir dir;
 };
 
+// The same, for a table of cases.
+template <typename Case>
+class KeyWaitCase : public KeyWait, public testing::WithParamInterface<Case> {};
+
 // Keys whose bytes come in one piece or in several, some time apart as over
 // a slow line: the first ends the wait and none is left for the shell.
-TEST_F(KeyWait, OneKeyEndsTheWaitWithNoneOfItLeftOrEchoed) {
-    const struct {
-        const char* name;
-        std::vector<std::string> pieces;
-    } cases[] = {
-        {"a letter", {"k"}},
-        {"an arrow", {"\x1b[A"}},
-        {"an arrow whose rest comes 20 ms late", {"\x1b", "[A"}},
-        {"a two-byte UTF-8 letter in two pieces", {"\xc3", "\xa9"}},
-        {"a function key in three pieces", {"\x1b", "[1", "5~"}},
-    };
-    const std::string reportThenPrompt = kReport + "\r\n" + kPrompt;
-    for (const auto& c : cases) {
-        TerminalRun run = startOnTerminal(dir);
-        ASSERT_TRUE(awaitPrompts(run)) << c.name << ": " << run.output;
-        EXPECT_NE(run.output.find(reportThenPrompt), std::string::npos) << run.output;
-        for (const std::string& piece : c.pieces) {
-            type(run, piece);
-            pauseFor(20);
-        }
-        EXPECT_EQ(nextEvent(run), exitedWithTheTerminalBack(0)) << c.name;
-        finish(run);
-        EXPECT_EQ(afterThePrompt(run.output), "\r\n") << c.name;
+struct KeyCase {
+    const char* name;
+    std::vector<std::string> pieces;  // typed 20 ms apart
+};
+
+void PrintTo(const KeyCase& c, std::ostream* out) { *out << c.name; }
+
+const KeyCase kKeyCases[] = {
+    {"a letter", {"k"}},
+    {"an arrow", {"\x1b[A"}},
+    {"an arrow whose rest comes 20 ms late", {"\x1b", "[A"}},
+    {"a two-byte UTF-8 letter in two pieces", {"\xc3", "\xa9"}},
+    {"a function key in three pieces", {"\x1b", "[1", "5~"}},
+};
+
+using Key = KeyWaitCase<KeyCase>;
+
+TEST_P(Key, EndsTheWaitWithNoneOfItLeftOrEchoed) {
+    TerminalRun run = startOnTerminal(dir);
+    ASSERT_TRUE(awaitPrompts(run)) << run.output;
+    EXPECT_NE(run.output.find(kReport + "\r\n" + kPrompt), std::string::npos) << run.output;
+    for (const std::string& piece : GetParam().pieces) {
+        type(run, piece);
+        pauseFor(20);
     }
+    EXPECT_EQ(nextEvent(run), exitedWithTheTerminalBack(0));
+    finish(run);
+    EXPECT_EQ(afterThePrompt(run.output), "\r\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(KeyWait, Key, testing::ValuesIn(kKeyCases), nameOfCase<KeyCase>);
 
 TEST_F(KeyWait, WaitsAlsoOnATerminalLeftNonBlocking) {
     TerminalRun run = startOnTerminal(dir, {.nonBlockingTerminal = true});
@@ -429,7 +441,7 @@ void sendSignal(const TerminalRun& run, const SignalCase& c) {
 // Every signal whose default action ends a program.
 std::vector<SignalCase> endingSignals() {
     std::vector<SignalCase> cases = {
-        {"Ctrl-C", SIGINT, "\x03"},    {"Ctrl-\\", SIGQUIT, "\x1c"},
+        {"Ctrl-C", SIGINT, "\x03"},    {"Ctrl-backslash", SIGQUIT, "\x1c"},
         {"SIGTERM", SIGTERM, nullptr}, {"SIGHUP", SIGHUP, nullptr},
         {"SIGUSR1", SIGUSR1, nullptr}, {"SIGUSR2", SIGUSR2, nullptr},
         {"SIGALRM", SIGALRM, nullptr}, {"SIGVTALRM", SIGVTALRM, nullptr},
@@ -450,33 +462,48 @@ std::vector<SignalCase> endingSignals() {
     return cases;
 }
 
+void PrintTo(const SignalCase& c, std::ostream* out) { *out << c.name; }
+
+using EndingSignal = KeyWaitCase<SignalCase>;
+
 // Each ends the prompt's line and puts the terminal back itself: the shell
 // sees the settings as the program left them.
-TEST_F(KeyWait, EndingSignalEndsTheLineRestoresTheTerminalAndEndsTheProgram) {
-    for (const SignalCase& c : endingSignals()) {
-        TerminalRun run = startOnTerminal(dir);
-        ASSERT_TRUE(awaitPrompts(run)) << c.name;
-        sendSignal(run, c);
-        EXPECT_EQ(nextEvent(run), killedWithTheTerminalBack(c.signal)) << c.name;
-        finish(run);
-        EXPECT_EQ(afterThePrompt(run.output), "\r\n") << c.name;
-    }
+TEST_P(EndingSignal, EndsTheLineRestoresTheTerminalAndEndsTheProgram) {
+    const SignalCase& c = GetParam();
+    TerminalRun run = startOnTerminal(dir);
+    ASSERT_TRUE(awaitPrompts(run));
+    sendSignal(run, c);
+    EXPECT_EQ(nextEvent(run), killedWithTheTerminalBack(c.signal));
+    finish(run);
+    EXPECT_EQ(afterThePrompt(run.output), "\r\n");
 }
 
-TEST_F(KeyWait, SignalIgnoredAtTheStartStaysIgnored) {
+INSTANTIATE_TEST_SUITE_P(KeyWait, EndingSignal, testing::ValuesIn(endingSignals()),
+                         nameOfCase<SignalCase>);
+
+using IgnoredSignal = KeyWaitCase<SignalCase>;
+
+TEST_P(IgnoredSignal, IgnoredAtTheStartStaysIgnored) {
+    const SignalCase& c = GetParam();
+    TerminalRun run = startOnTerminal(dir, {.ignoredSignals = {c.signal}});
+    ASSERT_TRUE(awaitPrompts(run));
+    sendSignal(run, c);
+    EXPECT_EQ(nextEvent(run, 100), "") << "the wait went on";
+    type(run, "k");
+    EXPECT_EQ(nextEvent(run), exitedWithTheTerminalBack(0));
+    finish(run);
+    EXPECT_EQ(afterThePrompt(run.output), "\r\n");
+}
+
+// Every signal the wait handles.
+std::vector<SignalCase> handledSignals() {
     std::vector<SignalCase> cases = endingSignals();
     cases.push_back({"Ctrl-Z", SIGTSTP, "\x1a"});
-    for (const SignalCase& c : cases) {
-        TerminalRun run = startOnTerminal(dir, {.ignoredSignals = {c.signal}});
-        ASSERT_TRUE(awaitPrompts(run)) << c.name;
-        sendSignal(run, c);
-        EXPECT_EQ(nextEvent(run, 100), "") << c.name;
-        type(run, "k");
-        EXPECT_EQ(nextEvent(run), exitedWithTheTerminalBack(0)) << c.name;
-        finish(run);
-        EXPECT_EQ(afterThePrompt(run.output), "\r\n") << c.name;
-    }
+    return cases;
 }
+
+INSTANTIATE_TEST_SUITE_P(KeyWait, IgnoredSignal, testing::ValuesIn(handledSignals()),
+                         nameOfCase<SignalCase>);
 
 TEST_F(KeyWait, CtrlZStopsWithTheTerminalRestoredAndTheWaitGoesOnAfterEachFg) {
     TerminalRun run = startOnTerminal(dir);
@@ -530,127 +557,164 @@ TEST_F(KeyWait, BackgroundJobStopsAtTheWaitUntilBroughtToTheFront) {
 // from the background, however it stopped; and where it stopped after the
 // prompt without a chance to end the line (SIGSTOP, then "bg"), it leaves
 // that line and the terminal to the shell in front.
-TEST_F(KeyWait, StoppedJobEndsWhenKilled) {
-    enum class Stop { kStartedInBackground, kCtrlZ, kStopSignalThenBg };
-    const struct {
-        const char* name;
-        Stop stop;
-        std::string shown;  // what the terminal shows at the end
-    } ways[] = {
-        {"rycheck &", Stop::kStartedInBackground, withCrlf(kWorkedListing + kReport + "\n")},
-        {"Ctrl-Z", Stop::kCtrlZ, withCrlf(kWorkedListing + kReport + "\n") + kPrompt + "\r\n"},
-        {"SIGSTOP, then bg", Stop::kStopSignalThenBg,
-         withCrlf(kWorkedListing + kReport + "\n") + kPrompt},
-    };
-    for (const auto& way : ways) {
-        for (const int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
-            const std::string name =
-                std::string(way.name) + ", then kill -" + std::to_string(signal_number);
-            TerminalRun run =
-                startOnTerminal(dir, {.inBackground = way.stop == Stop::kStartedInBackground});
-            if (way.stop == Stop::kCtrlZ) {
-                ASSERT_TRUE(awaitPrompts(run)) << name;
-                type(run, "\x1a");
-            } else if (way.stop == Stop::kStopSignalThenBg) {
-                ASSERT_TRUE(awaitPrompts(run)) << name;
-                kill(run.program, SIGSTOP);
-                EXPECT_EQ(nextEvent(run), "stopped raw") << name;
-                tellShell(run, "bg");
-            }
-            EXPECT_EQ(nextEvent(run), "stopped cooked") << name;
-            tellShell(run, "kill " + std::to_string(signal_number));
-            EXPECT_EQ(nextEvent(run), killedWithTheTerminalBack(signal_number)) << name;
-            finish(run);
-            EXPECT_EQ(run.output, way.shown) << name;
-        }
+enum class Stop { kStartedInBackground, kCtrlZ, kStopSignalThenBg };
+
+struct StopCase {
+    const char* name;
+    Stop stop;
+    std::string shown;  // what the terminal shows at the end
+};
+
+void PrintTo(const StopCase& c, std::ostream* out) { *out << c.name; }
+
+const StopCase kStopCases[] = {
+    {"rycheck &", Stop::kStartedInBackground, withCrlf(kWorkedListing + kReport + "\n")},
+    {"Ctrl-Z", Stop::kCtrlZ, withCrlf(kWorkedListing + kReport + "\n") + kPrompt + "\r\n"},
+    {"SIGSTOP, then bg", Stop::kStopSignalThenBg,
+     withCrlf(kWorkedListing + kReport + "\n") + kPrompt},
+};
+
+using StoppedJob = KeyWaitCase<std::tuple<StopCase, int> >;
+
+TEST_P(StoppedJob, EndsWhenKilled) {
+    const auto& [way, signal_number] = GetParam();
+    TerminalRun run =
+        startOnTerminal(dir, {.inBackground = way.stop == Stop::kStartedInBackground});
+    if (way.stop == Stop::kCtrlZ) {
+        ASSERT_TRUE(awaitPrompts(run));
+        type(run, "\x1a");
+    } else if (way.stop == Stop::kStopSignalThenBg) {
+        ASSERT_TRUE(awaitPrompts(run));
+        kill(run.program, SIGSTOP);
+        EXPECT_EQ(nextEvent(run), "stopped raw");
+        tellShell(run, "bg");
     }
+    EXPECT_EQ(nextEvent(run), "stopped cooked");
+    tellShell(run, "kill " + std::to_string(signal_number));
+    EXPECT_EQ(nextEvent(run), killedWithTheTerminalBack(signal_number));
+    finish(run);
+    EXPECT_EQ(run.output, way.shown);
 }
+
+// As "kill %1" does it: the signal, then SIGCONT. The job ends at once,
+// from the background, however it stopped; and where it stopped after the
+// prompt without a chance to end the line (SIGSTOP, then "bg"), it leaves
+// that line and the terminal to the shell in front.
+INSTANTIATE_TEST_SUITE_P(KeyWait, StoppedJob,
+                         testing::Combine(testing::ValuesIn(kStopCases),
+                                          testing::Values(SIGTERM, SIGINT, SIGHUP)),
+                         [](const testing::TestParamInfo<StoppedJob::ParamType>& tested) {
+                             return caseName(std::get<0>(tested.param).name) + "_Kill" +
+                                    std::to_string(std::get<1>(tested.param));
+                         });
 
 // A background program that may not stop at the terminal (SIGTTOU ignored)
 // does not wait: it leaves the terminal's settings and the line typed for
 // the shell as they are.
-TEST_F(KeyWait, BackgroundJobThatMayNotStopEndsWithoutTouchingTheTerminal) {
+using MayNotStop = KeyWaitCase<std::vector<int> >;
+
+TEST_P(MayNotStop, BackgroundJobEndsWithoutTouchingTheTerminal) {
     const std::string typed = "typed\n";
-    const std::string shown = withCrlf(typed + kWorkedListing + kReport + "\n");
-    for (const auto& ignored : {std::vector<int>{SIGTTOU}, std::vector<int>{SIGTTOU, SIGTTIN}}) {
-        const std::string name = ignored.size() == 1 ? "SIGTTOU ignored" : "SIGTTOU and SIGTTIN";
-        TerminalRun run = startOnTerminal(
-            dir, {.inBackground = true, .ignoredSignals = ignored, .typedAhead = typed});
-        EXPECT_EQ(nextEvent(run), exitedWithTheTerminalBack(0, static_cast<int>(typed.size())))
-            << name;
-        finish(run);
-        EXPECT_EQ(run.output, shown) << name;
-    }
+    TerminalRun run = startOnTerminal(
+        dir, {.inBackground = true, .ignoredSignals = GetParam(), .typedAhead = typed});
+    EXPECT_EQ(nextEvent(run), exitedWithTheTerminalBack(0, static_cast<int>(typed.size())));
+    finish(run);
+    EXPECT_EQ(run.output, withCrlf(typed + kWorkedListing + kReport + "\n"));
 }
+
+INSTANTIATE_TEST_SUITE_P(KeyWait, MayNotStop,
+                         testing::Values(std::vector<int>{SIGTTOU},
+                                         std::vector<int>{SIGTTOU, SIGTTIN}),
+                         [](const testing::TestParamInfo<std::vector<int> >& tested) {
+                             return std::string(tested.param.size() == 1
+                                                    ? "SigttouIgnored"
+                                                    : "SigttouAndSigttinIgnored");
+                         });
 
 // Signals and keys that come while the program changes the terminal's
 // settings: each tcsetattr of the program is held up, and the second event
 // comes while it is. A control key that comes once line mode is back is
 // echoed by the terminal, as it is for any program.
-TEST_F(KeyWait, SignalsThatComeWhileTheSettingsChangeLeaveNoTerminalRaw) {
-#ifndef RYCHECK_SLOW_TCSETATTR
-    GTEST_SKIP() << "holding up tcsetattr needs LD_PRELOAD";
-#endif
-    if (runsThroughEmulator()) {
-        GTEST_SKIP() << "the preload would be loaded into the emulator";
-    }
-    constexpr int kDelay = 600;
-    constexpr int kInto = 200;  // how long after the first event the second comes
-    const SignalCase ctrlZ = {"Ctrl-Z", SIGTSTP, "\x1a"};
-    const SignalCase ctrlC = {"Ctrl-C", SIGINT, "\x03"};
-    const SignalCase term = {"SIGTERM", SIGTERM, nullptr};
-    const struct {
-        const char* name;
-        SignalCase first;  // a key when `key` is set
-        const char* key;
-        SignalCase second;
-        std::vector<std::string> events;  // what the shell reports, "fg" sent after a stop
-        std::string afterPrompt;
-    } cases[] = {
-        {"Ctrl-Z while the key's end puts the settings back",
-         {},
-         "k",
-         ctrlZ,
-         {"stopped cooked", exitedWithTheTerminalBack(0)},
-         "\r\n^Z"},
-        {"Ctrl-Z while Ctrl-C puts the settings back",
-         ctrlC,
-         nullptr,
-         ctrlZ,
-         {killedWithTheTerminalBack(SIGINT)},
-         "\r\n^Z"},
-        {"Ctrl-C while SIGTERM puts the settings back",
-         term,
-         nullptr,
-         ctrlC,
-         {killedWithTheTerminalBack(SIGTERM)},
-         "\r\n^C"},
-    };
-    for (const auto& c : cases) {
-        TerminalRun run = startOnTerminal(dir, {.tcsetattrDelayMilliseconds = kDelay});
-        ASSERT_TRUE(awaitPrompts(run)) << c.name;
-        if (c.key != nullptr) {
-            type(run, c.key);
-        } else {
-            sendSignal(run, c.first);
-        }
-        pauseFor(kInto);
-        sendSignal(run, c.second);
-        for (const std::string& event : c.events) {
-            EXPECT_EQ(nextEvent(run), event) << c.name;
-            if (event.rfind("stopped", 0) == 0) {
-                tellShell(run, "fg");
-            }
-        }
-        finish(run);
-        EXPECT_EQ(afterThePrompt(run.output), c.afterPrompt) << c.name;
-    }
+constexpr int kTcsetattrDelay = 600;  // milliseconds
+constexpr int kIntoTheDelay = 200;    // when the second event comes
 
-    // Ctrl-Z while the wait sets itself up: the stop comes once the prompt
-    // is out, on a line of its own.
-    TerminalRun run = startOnTerminal(dir, {.tcsetattrDelayMilliseconds = kDelay});
+struct RaceCase {
+    const char* name;
+    SignalCase first;                 // a key, or a signal
+    SignalCase second;                // comes while the first changes the settings
+    std::vector<std::string> events;  // what the shell reports, "fg" sent after a stop
+    std::string afterPrompt;
+};
+
+void PrintTo(const RaceCase& c, std::ostream* out) { *out << c.name; }
+
+const SignalCase kCtrlZ = {"Ctrl-Z", SIGTSTP, "\x1a"};
+const SignalCase kCtrlC = {"Ctrl-C", SIGINT, "\x03"};
+
+const RaceCase kRaceCases[] = {
+    {"Ctrl-Z while the key's end puts the settings back",
+     {"a key", 0, "k"},
+     kCtrlZ,
+     {"stopped cooked", exitedWithTheTerminalBack(0)},
+     "\r\n^Z"},
+    {"Ctrl-Z while Ctrl-C puts the settings back",
+     kCtrlC,
+     kCtrlZ,
+     {killedWithTheTerminalBack(SIGINT)},
+     "\r\n^Z"},
+    {"Ctrl-C while SIGTERM puts the settings back",
+     {"SIGTERM", SIGTERM, nullptr},
+     kCtrlC,
+     {killedWithTheTerminalBack(SIGTERM)},
+     "\r\n^C"},
+};
+
+// Holding up tcsetattr takes a preload, loaded natively only.
+bool tcsetattrCanBeHeldUp() {
+#ifdef RYCHECK_SLOW_TCSETATTR
+    return !runsThroughEmulator();
+#else
+    return false;
+#endif
+}
+
+using Race = KeyWaitCase<RaceCase>;
+
+// Signals and keys that come while the program changes the terminal's
+// settings: each tcsetattr of the program is held up, and the second event
+// comes while it is. A control key that comes once line mode is back is
+// echoed by the terminal, as it is for any program.
+TEST_P(Race, LeavesNoTerminalRaw) {
+    if (!tcsetattrCanBeHeldUp()) {
+        GTEST_SKIP() << "holding up tcsetattr needs LD_PRELOAD, outside an emulator";
+    }
+    const RaceCase& c = GetParam();
+    TerminalRun run = startOnTerminal(dir, {.tcsetattrDelayMilliseconds = kTcsetattrDelay});
+    ASSERT_TRUE(awaitPrompts(run));
+    sendSignal(run, c.first);
+    pauseFor(kIntoTheDelay);
+    sendSignal(run, c.second);
+    for (const std::string& event : c.events) {
+        EXPECT_EQ(nextEvent(run), event);
+        if (event.rfind("stopped", 0) == 0) {
+            tellShell(run, "fg");
+        }
+    }
+    finish(run);
+    EXPECT_EQ(afterThePrompt(run.output), c.afterPrompt);
+}
+
+INSTANTIATE_TEST_SUITE_P(KeyWait, Race, testing::ValuesIn(kRaceCases), nameOfCase<RaceCase>);
+
+// Ctrl-Z while the wait sets itself up: the stop comes once the prompt is
+// out, on a line of its own.
+TEST_F(KeyWait, CtrlZWhileTheWaitSetsItselfUpStopsAfterThePrompt) {
+    if (!tcsetattrCanBeHeldUp()) {
+        GTEST_SKIP() << "holding up tcsetattr needs LD_PRELOAD, outside an emulator";
+    }
+    TerminalRun run = startOnTerminal(dir, {.tcsetattrDelayMilliseconds = kTcsetattrDelay});
     ASSERT_TRUE(readUntil(run.terminal, run.output, kReport)) << run.output;
-    pauseFor(kInto);
+    pauseFor(kIntoTheDelay);
     type(run, "\x1a");
     EXPECT_EQ(nextEvent(run), "stopped cooked");
     tellShell(run, "fg");

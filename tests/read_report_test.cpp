@@ -5,24 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "test_data.h"
+
 namespace {
 
 using Words = std::vector<std::string>;
 using namespace std::string_literals;
-
-// Every word of ten "r"/"y" symbols, in an order unlike counting.
-Words allRyWords() {
-    Words words;
-    for (unsigned code = 0; code < 1024; ++code) {
-        const unsigned scrambled = (code * 617) % 1024;
-        std::string word;
-        for (unsigned bit = 0; bit < 10; ++bit) {
-            word += (scrambled >> bit & 1U) != 0 ? 'y' : 'r';
-        }
-        words.push_back(word);
-    }
-    return words;
-}
 
 TEST(ContainsWord, IsTrueExactlyForAnEqualEntry) {
     const Words words = {"rryyrryyrr", "ryyrryyrry", "rryyrryyrr", "ab\0cdefghi"s};

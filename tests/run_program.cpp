@@ -225,14 +225,6 @@ std::string nativePath(const std::string& path) {
 #endif
 }
 
-const char* outputLineEnd() {
-#ifdef _WIN32
-    return "\r\n";
-#else
-    return "\n";
-#endif
-}
-
 RunResult runRycheck(const ScratchDir& dir, const RunOptions& options) {
     const std::string capturedOutput = dir.file("captured-stdout");
     const std::string capturedErrors = dir.file("captured-stderr");

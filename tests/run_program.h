@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "scratch_dir.h"
+#include "test_files.h"
 
 struct RunResult {
     int status;           // the exit status, or minus the signal that ended it
@@ -51,6 +51,3 @@ bool runsThroughEmulator();
 // A path from the build (which may be a Unix path when the tests run under
 // wine) in a form the platform's own programs accept.
 std::string nativePath(const std::string& path);
-
-// The line end that standard output writes for "\n" on this platform.
-const char* outputLineEnd();

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "scratch_dir.h"
+#include "test_data.h"
+#include "test_files.h"
 
 namespace {
 
@@ -177,9 +178,7 @@ TEST(SequenceFiles, UnreadableFileLeavesListUnchanged) {
         testing::internal::CaptureStdout();
         EXPECT_FALSE(readGenomeFile(dir.file(name), words, 'B')) << name;
         EXPECT_FALSE(readReadsFile(dir.file(name), reads, 'B')) << name;
-        EXPECT_EQ(testing::internal::GetCapturedStdout(),
-                  "The genome file could not be opened. Check the location.\t"
-                  "The read file could not be opened. Check the location.\t");
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), kNoGenomeMessage + kNoReadsMessage);
         EXPECT_EQ(words, Words{"kept"}) << name;
         EXPECT_EQ(reads, Words{"kept"}) << name;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
-// A fresh, empty folder per test, removed with everything in it afterwards.
+// The files of a test: a fresh, empty folder per test, removed with
+// everything in it afterwards, and a whole file read back.
 
 #include <filesystem>
 #include <fstream>
@@ -31,18 +32,6 @@ struct ScratchDir {
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
 };
-
-// The same text with every line feed written as CR LF.
-inline std::string withCrlf(std::string_view text) {
-    std::string crlf;
-    for (const char c : text) {
-        if (c == '\n') {
-            crlf += '\r';
-        }
-        crlf += c;
-    }
-    return crlf;
-}
 
 // Read in blocks: outputs of tens of megabytes are read this way, and a
 // character iterator is slow in a debug build.

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "test_data.h"
+
 namespace {
 
 using Words = std::vector<std::string>;
@@ -34,16 +36,6 @@ Words allRyStrings(std::size_t longest) {
         }
     }
     return all;
-}
-
-Words allRyWords() {
-    Words words;
-    for (const std::string& s : allRyStrings(10)) {
-        if (s.size() == 10) {
-            words.push_back(s);
-        }
-    }
-    return words;
 }
 
 struct TreeCase {
