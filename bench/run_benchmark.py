@@ -209,7 +209,11 @@ def main():
         return
     digests = read_digests()
     changed = []
-    print(f"{os.cpu_count()} cores, {time.strftime('%Y-%m-%d')}, {runs} run(s) per workload")
+    # The cores this process may use (taskset narrows them), not the machine's.
+    cores = len(os.sched_getaffinity(0)) if hasattr(os, "sched_getaffinity") else os.cpu_count()
+    print(f"{cores} cores, {time.strftime('%Y-%m-%d')}, {runs} run(s) per workload"
+          + (" (quick: the goals and memory budgets are for the full sizes)" if options.quick
+             else ""))
     print(f"{'workload':<10}{'median s':>9}{'dd s':>8}{'÷ dd':>7}{'goal':>6}"
           f"{'peak RSS':>11}{'budget':>11}{'B/base':>8}  read cost")
     results = {}
@@ -227,8 +231,12 @@ def main():
                                            [*arguments[:arguments.index("--reads")],
                                             "--reads", "0"]), runs)
             per_read_cost = f"{(m['seconds'] - genome_only['seconds']) / reads * 1e6:.2f} µs"
-        print(f"{name:<10}{m['seconds']:>9.3f}{m['dd']:>8.3f}{m['ratio']:>7.2f}{goal:>6}"
-              f"{m['peak'] / 1e6:>9.1f}MB{budget / 1e6:>9.1f}MB{m['peak'] / bases:>8.1f}"
+        # A hundredth of a workload still loads the whole program, so its
+        # goal and its budget do not apply.
+        shown_goal = "-" if options.quick else str(goal)
+        shown_budget = "-" if options.quick else f"{budget / 1e6:.1f}MB"
+        print(f"{name:<10}{m['seconds']:>9.3f}{m['dd']:>8.3f}{m['ratio']:>7.2f}{shown_goal:>6}"
+              f"{m['peak'] / 1e6:>9.1f}MB{shown_budget:>11}{m['peak'] / bases:>8.1f}"
               f"  {per_read_cost}", flush=True)
         if options.write_digests:
             digests[name] = m["digest"]
@@ -242,6 +250,9 @@ def main():
         scaling_plot(min(runs, 3))
     if not options.no_micro:
         micro = [str(MICRO)] + (["--benchmark_min_time=0.01"] if options.quick else [])
+        print("Micro-benchmarks. Debian's libbenchmark is built without NDEBUG, so it warns"
+              " \"Library was built as DEBUG\": that is the library's own build; the code it"
+              " times is the Release build's.", flush=True)
         subprocess.run(micro, check=True)
     if changed:
         sys.exit("output changed for " + ", ".join(changed) + " (see bench/digests.txt)")

@@ -248,11 +248,11 @@ bool readOneKey(unsigned char& key) {
         if (oneKeyModeOn == 0 && !enterOneKeyMode()) {
             return false;
         }
-        // poll's wait with the signals let in, in one step: a signal that
-        // comes just before it still interrupts it. The terminal's file flags
-        // are shared with other programs and stay as they are; a key is read
-        // only once there is one, so O_NONBLOCK left on by another program
-        // changes nothing.
+        // pselect lets the signals in and waits for input in one step, so a
+        // signal that comes just before the wait still interrupts it. The
+        // terminal's file flags are shared with other programs and stay as
+        // they are: a key is read only once there is one, so O_NONBLOCK left
+        // on by another program changes nothing.
         fd_set input;
         FD_ZERO(&input);
         FD_SET(STDIN_FILENO, &input);

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "run_program.h"
-#include "test_files.h"
 #include "test_data.h"
+#include "test_files.h"
 
 namespace {
 

@@ -425,7 +425,7 @@ TEST_F(KeyWait, NoWaitUnlessBothStreamsAreTheTerminal) {
 }
 
 struct SignalCase {
-    std::string name;
+    const char* name;
     int signal;
     const char* key;  // what the terminal turns into the signal; null: sent with kill
 };

@@ -26,7 +26,8 @@ inline const std::string kWorkedOutput =
 // The messages that end a failed run, as the program prints them.
 inline const std::string kNoGenomeMessage =
     "The genome file could not be opened. Check the location.\t";
-inline const std::string kNoReadsMessage = "The read file could not be opened. Check the location.\t";
+inline const std::string kNoReadsMessage =
+    "The read file could not be opened. Check the location.\t";
 inline const std::string kGenomeTooLargeMessage =
     "The genome file is too large for the available memory.\t";
 inline const std::string kReadsTooLargeMessage =
