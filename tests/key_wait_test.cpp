@@ -348,6 +348,17 @@ std::string afterThePrompt(const std::string& output) {
     return at == std::string::npos ? "(no prompt) " + output : output.substr(at + kPrompt.size());
 }
 
+// "fg" for a stopped program: the wait sets itself up again, so that the
+// terminal has shown the prompt `prompts` times in all, and one key ends it
+// with the terminal back in line mode.
+void bringToTheFrontAndPressAKey(TerminalRun& run, std::size_t prompts) {
+    tellShell(run, "fg");
+    ASSERT_TRUE(awaitPrompts(run, prompts)) << run.output;
+    type(run, "k");
+    EXPECT_EQ(nextEvent(run), exitedWithTheTerminalBack(0));
+    finish(run);
+}
+
 class KeyWait : public testing::Test {
 protected:
     void SetUp() override {
@@ -529,11 +540,7 @@ TEST_F(KeyWait, AfterAStopThatCannotBeCaughtTheWaitSetsItselfUpAgain) {
     ASSERT_TRUE(awaitPrompts(run)) << run.output;
     kill(run.program, SIGSTOP);
     EXPECT_EQ(nextEvent(run), "stopped raw");
-    tellShell(run, "fg");
-    ASSERT_TRUE(awaitPrompts(run, 2)) << run.output;
-    type(run, "k");
-    EXPECT_EQ(nextEvent(run), exitedWithTheTerminalBack(0));
-    finish(run);
+    bringToTheFrontAndPressAKey(run, 2);
     EXPECT_EQ(afterThePrompt(run.output), "\r\n" + kPrompt + "\r\n");
 }
 
@@ -545,11 +552,7 @@ TEST_F(KeyWait, BackgroundJobStopsAtTheWaitUntilBroughtToTheFront) {
     tellShell(run, "bg");
     EXPECT_EQ(nextEvent(run), "stopped cooked");
     EXPECT_EQ(run.output.find(kPrompt), std::string::npos) << run.output;
-    tellShell(run, "fg");
-    ASSERT_TRUE(awaitPrompts(run)) << run.output;
-    type(run, "k");
-    EXPECT_EQ(nextEvent(run), exitedWithTheTerminalBack(0));
-    finish(run);
+    bringToTheFrontAndPressAKey(run, 1);
     EXPECT_EQ(afterThePrompt(run.output), "\r\n");
 }
 
@@ -717,11 +720,7 @@ TEST_F(KeyWait, CtrlZWhileTheWaitSetsItselfUpStopsAfterThePrompt) {
     pauseFor(kIntoTheDelay);
     type(run, "\x1a");
     EXPECT_EQ(nextEvent(run), "stopped cooked");
-    tellShell(run, "fg");
-    ASSERT_TRUE(awaitPrompts(run, 2)) << run.output;
-    type(run, "k");
-    EXPECT_EQ(nextEvent(run), exitedWithTheTerminalBack(0));
-    finish(run);
+    bringToTheFrontAndPressAKey(run, 2);
     EXPECT_EQ(afterThePrompt(run.output), "\r\n" + kPrompt + "\r\n");
 }
 
