@@ -105,11 +105,12 @@ void setAction(int signal_number, void (*handler)(int)) {
     sigaction(signal_number, &action, nullptr);
 }
 
-void unblock(int signal_number) {
+// Blocks or unblocks (`how`) the one signal.
+void changeMask(int how, int signal_number) {
     sigset_t just;
     sigemptyset(&just);
     sigaddset(&just, signal_number);
-    sigprocmask(SIG_UNBLOCK, &just, nullptr);
+    sigprocmask(how, &just, nullptr);
 }
 
 // An ending signal: the terminal as it was, then the end the signal would
@@ -118,7 +119,7 @@ extern "C" void endTheWait(int signal_number) {
     handBackTheTerminal();
     setAction(signal_number, SIG_DFL);
     raise(signal_number);
-    unblock(signal_number);
+    changeMask(SIG_UNBLOCK, signal_number);
 }
 
 // Ctrl-Z: the terminal as it was, then the usual stop. Once continued, the
@@ -128,11 +129,8 @@ extern "C" void stopWithTheTerminalHandedBack(int) {
     handBackTheTerminal();
     setAction(SIGTSTP, SIG_DFL);
     raise(SIGTSTP);
-    unblock(SIGTSTP);  // stops here
-    sigset_t stop;
-    sigemptyset(&stop);
-    sigaddset(&stop, SIGTSTP);
-    sigprocmask(SIG_BLOCK, &stop, nullptr);
+    changeMask(SIG_UNBLOCK, SIGTSTP);  // stops here
+    changeMask(SIG_BLOCK, SIGTSTP);
     setAction(SIGTSTP, stopWithTheTerminalHandedBack);
     errno = saved_errno;
 }
