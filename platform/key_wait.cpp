@@ -61,20 +61,38 @@ sigset_t maskBefore;   // the mask outside the wait, let in where it lets signal
 std::array<struct sigaction, NSIG> actionsBefore;
 std::array<bool, NSIG> handled;
 
-// Signals whose default action ends a program.
+// Whether the default action of a signal ends a program (terminates it, with
+// or without a core dump) and a handler may take its place: every signal but
+// the two that cannot be caught, the stop signals and those that continue or
+// are ignored by default.
+bool endsAProgram(int signal_number) {
+    switch (signal_number) {
+        case SIGKILL:
+        case SIGSTOP:
+        case SIGTSTP:
+        case SIGTTIN:
+        case SIGTTOU:
+        case SIGCONT:
+        case SIGCHLD:
+        case SIGURG:
+        case SIGWINCH:
+#ifdef SIGINFO
+        case SIGINFO:
+#endif
+            return false;
+        default:
+            return true;
+    }
+}
+
+// The C library may keep some signals for itself (glibc its first two
+// real-time signals, 32 and 33): sigaddset refuses those, and they stay out.
 void addEndingSignals(sigset_t& set) {
-    for (const int signal_number : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGUSR1, SIGUSR2, SIGALRM,
-                                    SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPIPE}) {
-        sigaddset(&set, signal_number);
+    for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
+        if (endsAProgram(signal_number)) {
+            sigaddset(&set, signal_number);
+        }
     }
-#ifdef SIGPOLL
-    sigaddset(&set, SIGPOLL);
-#endif
-#ifdef SIGRTMIN
-    for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) {
-        sigaddset(&set, signal_number);
-    }
-#endif
 }
 
 bool inFront() { return tcgetpgrp(STDIN_FILENO) == getpgrp(); }
@@ -139,18 +157,30 @@ extern "C" void stopWithTheTerminalHandedBack(int) {
 // interrupts the wait, which then checks what became of its terminal.
 extern "C" void noticeTheContinue(int) {}
 
+using Handler = void (*)(int);
+
+Handler handlerFor(int signal_number) {
+    if (signal_number == SIGTSTP) {
+        return stopWithTheTerminalHandedBack;
+    }
+    if (signal_number == SIGCONT) {
+        return noticeTheContinue;
+    }
+    return endTheWait;
+}
+
 // A signal that was ignored when the program started (nohup, a service
-// manager, a parent shell) stays ignored: no handler takes its place.
+// manager, a parent shell) stays ignored: no handler takes its place. SIGCONT
+// is the exception: a stopped program continues whether or not it is
+// ignored, and its handler does nothing but let the wait notice that it did.
 void installHandlers() {
     for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
         const auto at = static_cast<std::size_t>(signal_number);
         handled[at] = sigismember(&waitSignals, signal_number) == 1 &&
                       sigaction(signal_number, nullptr, &actionsBefore[at]) == 0 &&
-                      actionsBefore[at].sa_handler != SIG_IGN;
+                      (actionsBefore[at].sa_handler != SIG_IGN || signal_number == SIGCONT);
         if (handled[at]) {
-            setAction(signal_number, signal_number == SIGTSTP   ? stopWithTheTerminalHandedBack
-                                     : signal_number == SIGCONT ? noticeTheContinue
-                                                                : endTheWait);
+            setAction(signal_number, handlerFor(signal_number));
         }
     }
 }
@@ -164,14 +194,6 @@ void putBackHandlers() {
     }
 }
 
-// Whether the terminal may stop the program: not when SIGTTOU is ignored or
-// blocked, as it is for a program that must not stop.
-bool mayStopAtTheTerminal() {
-    struct sigaction action = {};
-    sigaction(SIGTTOU, nullptr, &action);
-    return action.sa_handler != SIG_IGN && sigismember(&maskBefore, SIGTTOU) == 0;
-}
-
 // Returns once the program is in front of its terminal, the foreground
 // process group. A background job stops here, as one that wants the terminal
 // does, until the shell brings it to the front; an ending signal ends it
@@ -183,16 +205,20 @@ bool waitUntilInFront() {
         if (front == getpgrp()) {
             return true;
         }
-        if (front < 0 || !mayStopAtTheTerminal()) {
+        if (front < 0) {
             return false;
         }
         // From the background, tcdrain raises SIGTTOU and so stops the job;
-        // it changes nothing on the terminal.
+        // it changes nothing on the terminal. A job that may not stop
+        // (SIGTTOU ignored or blocked) gets no signal and tcdrain returns at
+        // once; in an orphaned job it fails with EIO.
         sigprocmask(SIG_SETMASK, &maskBefore, nullptr);
         const int drained = tcdrain(STDIN_FILENO);
         const int error = errno;
         sigprocmask(SIG_BLOCK, &waitSignals, nullptr);
-        if (drained != 0 ? error != EINTR : !inFront()) {
+        const bool failed = drained != 0 && error != EINTR;
+        const bool mayNotStop = drained == 0 && !inFront();
+        if (failed || mayNotStop) {
             return false;
         }
     }
@@ -270,11 +296,21 @@ bool readOneKey(unsigned char& key) {
     }
 }
 
-// The rest of the key is not left for the shell to read as typed input.
-void discardTheRestOfTheKey(unsigned char first) {
+// Whether a key whose first byte is `first` may send more bytes: ESC and its
+// one-byte forms CSI and SS3 start a sequence, as do the lead bytes of UTF-8.
+bool startsSeveralBytes(unsigned char first) {
     constexpr unsigned char kEscape = 0x1b;
+    constexpr unsigned char kSingleShiftThree = 0x8f;
+    constexpr unsigned char kControlSequenceIntroducer = 0x9b;
     constexpr unsigned char kFirstOfSeveralInUtf8 = 0xc0;
-    if (first == kEscape || first >= kFirstOfSeveralInUtf8) {
+    return first == kEscape || first == kSingleShiftThree || first == kControlSequenceIntroducer ||
+           first >= kFirstOfSeveralInUtf8;
+}
+
+// The rest of the key is not left for the shell to read as typed input, nor
+// anything typed with it.
+void discardTheRestOfTheKey(unsigned char first) {
+    if (startsSeveralBytes(first)) {
         const auto until = std::chrono::steady_clock::now() + kRestOfKeyAtMost;
         pollfd input = {STDIN_FILENO, POLLIN, 0};
         std::array<char, 64> rest{};

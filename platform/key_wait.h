@@ -9,10 +9,12 @@
 // On Windows the command processor's "pause" does it. Elsewhere the program
 // prompts "Press any key to continue . . . " and waits for one key without
 // echo, in front of its terminal (the foreground process group). The rest of
-// a key that sends several bytes is discarded, also when it comes up to a
-// tenth of a second after its first byte. During the wait:
-// - a signal whose default action ends a program (Ctrl-C, Ctrl-\, SIGTERM,
-//   SIGHUP, SIGUSR1 and the others) ends the prompt's line, puts the
+// a key that sends several bytes, and anything typed with the key, is
+// discarded, also when it comes up to a tenth of a second after its first
+// byte. During the wait:
+// - a signal whose default action ends a program and that a program may
+//   catch (Ctrl-C, Ctrl-\, SIGTERM, SIGHUP, SIGSEGV sent with kill, the
+//   real-time signals and all the others) ends the prompt's line, puts the
 //   terminal's settings back and then ends the program by that same signal,
 //   so the shell sees which;
 // - Ctrl-Z puts the settings back and stops the program; once it is
@@ -21,5 +23,6 @@
 //   job does that wants the terminal, and can be ended while it stands
 //   stopped; one that may not stop (SIGTTOU ignored) does not wait;
 // - the terminal's settings and its input are touched only in front;
-// - a signal that was ignored when the program started stays ignored.
+// - a signal that was ignored when the program started stays ignored
+//   (SIGCONT aside, whose handler only notices a continue).
 void waitForKeyPress();

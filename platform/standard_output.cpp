@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #ifdef _WIN32
@@ -22,6 +21,52 @@ constexpr std::size_t kChunkSize = std::size_t{1} << 16;
 std::string pending;
 std::size_t used = 0;
 
+// Set once a write has failed for real. From then on nothing more is
+// written, so what reached the destination is always a whole prefix of the
+// run's output.
+bool outputFailed = false;
+
+// The one write loop of the program, for the buffered output and the direct
+// writes alike: goes on after an interrupted or short write, and while a
+// non-blocking stream takes nothing for now it waits until the stream takes
+// more. False on any other error. Only write and poll are called, so it is
+// safe in a signal handler and allocates nothing.
+bool writeAll(std::string_view bytes) {
+    while (!bytes.empty()) {
+#ifdef _WIN32
+        // Standard output is in text mode there: _write turns each LF into CR LF.
+        const auto piece = static_cast<unsigned>(std::min<std::size_t>(bytes.size(), 1U << 30));
+        const int written = _write(1, bytes.data(), piece);
+#else
+        const ssize_t written = write(STDOUT_FILENO, bytes.data(), bytes.size());
+        if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd out = {STDOUT_FILENO, POLLOUT, 0};
+            poll(&out, 1, -1);
+            continue;
+        }
+#endif
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+void writeThrough(std::string_view bytes) {
+    if (!outputFailed && !writeAll(bytes)) {
+        outputFailed = true;
+    }
+}
+
+void writePending() {
+    writeThrough({pending.data(), used});
+    used = 0;
+}
+
 // Room for `bytes` more at the end of what is pending, to be filled by the
 // caller. The buffer grows first and `used` moves only after: should growing
 // run out of memory, the out-of-memory handler hands over what is pending,
@@ -36,9 +81,16 @@ char* makeRoom(std::size_t bytes) {
     return at;
 }
 
-void writePending() {
-    std::fwrite(pending.data(), 1, used, stdout);
-    used = 0;
+// A piece of a chunk or more goes to the system as it is, after what is
+// pending: copied into the buffer, a long read would need its length twice
+// over again while the buffer grows.
+void add(std::string_view piece) {
+    if (piece.size() >= kChunkSize) {
+        writePending();
+        writeThrough(piece);
+    } else {
+        std::memcpy(makeRoom(piece.size()), piece.data(), piece.size());
+    }
 }
 
 void writeWhenFull() {
@@ -50,25 +102,29 @@ void writeWhenFull() {
 }  // namespace
 
 void writeOutput(std::string_view bytes) {
-    std::memcpy(makeRoom(bytes.size()), bytes.data(), bytes.size());
+    add(bytes);
     writeWhenFull();
 }
 
 void writeOutput(std::initializer_list<std::string_view> pieces) {
     for (const std::string_view piece : pieces) {
-        std::memcpy(makeRoom(piece.size()), piece.data(), piece.size());
+        add(piece);
     }
     writeWhenFull();
 }
 
 void writeLines(const std::vector<std::string>& lines) {
     for (std::size_t first = 0; first < lines.size();) {
+        if (lines[first].size() >= kChunkSize) {
+            writeOutput({lines[first++], "\n"});
+            continue;
+        }
         // A chunk's worth of lines is sized first and then filled through a
         // pointer: making room line by line costs a check each, a real share
         // of a run that lists a long genome.
         std::size_t last = first;
         std::size_t bytes = 0;
-        while (last < lines.size() && bytes < kChunkSize) {
+        while (last < lines.size() && bytes < kChunkSize && lines[last].size() < kChunkSize) {
             bytes += lines[last++].size() + 1;
         }
         char* out = makeRoom(bytes);
@@ -81,34 +137,11 @@ void writeLines(const std::vector<std::string>& lines) {
     }
 }
 
-void handOverOutput() {
-    writePending();
-    std::fflush(stdout);
-}
+void handOverOutput() { writePending(); }
 
 bool flushOutput() {
     writePending();
-    return std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
+    return !outputFailed;
 }
 
-void writeImmediately(std::string_view bytes) {
-    while (!bytes.empty()) {
-#ifdef _WIN32
-        const int written = _write(1, bytes.data(), static_cast<unsigned>(bytes.size()));
-#else
-        const ssize_t written = write(STDOUT_FILENO, bytes.data(), bytes.size());
-        if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            pollfd out = {STDOUT_FILENO, POLLOUT, 0};
-            poll(&out, 1, -1);
-            continue;
-        }
-#endif
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-}
+void writeImmediately(std::string_view bytes) { writeAll(bytes); }

@@ -1,10 +1,16 @@
 #pragma once
 
-// The report, the word listing and the loaders' messages go to standard output
-// through here, gathered into chunks of 64 KiB that are handed to stdio in one
-// fwrite each: an fwrite per short line, though stdio groups their bytes,
-// costs more in calls than the work behind the line. (The key wait's prompt
-// and the out-of-memory message go out through writeImmediately instead.)
+// Everything the program prints goes to standard output through here. The
+// report, the word listing and the loaders' messages are gathered into chunks
+// of 64 KiB, each handed to the system in one write: a call per short line
+// costs more than the work behind the line. A piece of a chunk or more (a
+// long read) goes out as it is, without a copy. The key wait's prompt and the
+// out-of-memory message go out through writeImmediately instead.
+//
+// Every write goes on after an interrupted or short write, and while the
+// stream takes nothing for now (a full non-blocking pipe or terminal) it
+// waits until it does, so nothing is lost. Once a write fails for real (a
+// full disk, an I/O error), nothing more is written.
 
 #include <initializer_list>
 #include <string>
@@ -22,19 +28,18 @@ void writeOutput(std::initializer_list<std::string_view> pieces);
 // Adds each of `lines` followed by a line end to the output.
 void writeLines(const std::vector<std::string>& lines);
 
-// Hands everything added so far to the system and flushes standard output,
-// so that a reader has it now: before the program waits for more input, or
-// ends. A failed write is remembered (stdio's error flag) for flushOutput.
+// Hands everything added so far to the system, so that a reader has it now:
+// before the program waits for more input, or ends. A failed write is
+// remembered for flushOutput.
 void handOverOutput();
 
 // As handOverOutput, then tells whether all of the run's output so far got
-// out (false on a full disk, a closed file or a full non-blocking pipe, for
-// instance), however long ago a write failed.
+// out (false on a full disk or an I/O error, for instance), however long ago
+// a write failed.
 [[nodiscard]] bool flushOutput();
 
-// Hands `bytes` to the system at once, past the buffer above and past stdio,
-// so that it is safe in a signal handler and with no memory left: the key
-// wait's prompt and the out-of-memory message go out this way, after a
-// flushOutput. Goes on after an interrupted or short write and waits while a
-// non-blocking stream is full; gives up silently on any other error.
+// Hands `bytes` to the system at once, past the buffer above, in a way that
+// is safe in a signal handler and with no memory left: the key wait's prompt
+// and the out-of-memory message go out this way, after what is pending.
+// Gives up silently on an error.
 void writeImmediately(std::string_view bytes);

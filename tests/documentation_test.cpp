@@ -77,9 +77,7 @@ TEST(Documentation, StatesEveryMessageOfTheProgramWordForWord) {
 }
 
 TEST(Documentation, ListsTheExitStatusesTheProgramGives) {
-    const ScratchDir complete;
-    complete.write("genome_file.txt", kWorkedGenome);
-    complete.write("reads.txt", kWorkedReads);
+    const ScratchDir complete(kWorkedGenome, kWorkedReads);
     const ScratchDir empty;
     const std::set<int> given = {runRycheck(complete).status, runRycheck(empty).status};
     EXPECT_EQ(given, (std::set<int>{0, 1}));

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <tuple>
@@ -82,52 +81,35 @@ INSTANTIATE_TEST_SUITE_P(EndToEnd, WholeRun,
                          nameOfCaseAndLineEnd<RunCase>);
 
 TEST(EndToEnd, ArgumentsAreIgnored) {
-    const ScratchDir dir;
-    dir.write("genome_file.txt", kWorkedGenome);
-    dir.write("reads.txt", kWorkedReads);
+    const ScratchDir dir(kWorkedGenome, kWorkedReads);
     const RunResult run = runRycheck(dir, {.arguments = {"--help", "reads.txt", "other.txt"}});
     EXPECT_EQ(run.output, kWorkedOutput) << run.command;
     EXPECT_EQ(run.status, 0) << run.command;
 }
 
+#ifndef _WIN32
 TEST(EndToEnd, UnwritableOutputFailsTheRun) {
-#ifdef _WIN32
-    GTEST_SKIP() << "/dev/full is a POSIX facility";
-#endif
-    const ScratchDir dir;
-    dir.write("genome_file.txt", kWorkedGenome);
-    dir.write("reads.txt", kWorkedReads);
+    const ScratchDir dir(kWorkedGenome, kWorkedReads);
     const RunResult run = runRycheck(dir, {.outputPath = "/dev/full"});
     EXPECT_EQ(run.status, 1) << run.command;
     EXPECT_EQ(run.errors, "") << run.command;
 }
+#endif
 
+#ifdef _WIN32
 // On Windows the run ends with the command processor's "pause" only in a
 // console: through a pipe, its output ends with the report, whatever the
 // input is. (Elsewhere the key wait's own tests cover the terminal.)
 TEST(EndToEnd, PipedOutputHasNoPromptAtItsEnd) {
-#ifndef _WIN32
-    GTEST_SKIP() << "the command processor's pause is a Windows facility";
-#else
-    const ScratchDir dir;
-    dir.write("genome_file.txt", kWorkedGenome);
-    dir.write("reads.txt", kWorkedReads);
-    for (const char* input : {" <nul", ""}) {
-        // As in runRycheck: the whole command is quoted once more.
-        const std::string command = "\"cd /d \"" + nativePath(dir.path.string()) + "\" && \"" +
-                                    nativePath(RYCHECK_BINARY) + "\"" + input + "\"";
-        std::FILE* pipe = _popen(command.c_str(), "rb");
-        ASSERT_NE(pipe, nullptr) << command;
-        std::string output;
-        char chunk[4096];
-        for (std::size_t got = 0; (got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) {
-            output.append(chunk, got);
-        }
-        EXPECT_EQ(_pclose(pipe), 0) << command;
-        EXPECT_EQ(output, withCrlf(kWorkedOutput)) << command;
+    const ScratchDir dir(kWorkedGenome, kWorkedReads);
+    for (const bool inputFromTest : {false, true}) {
+        const RunResult run =
+            runRycheck(dir, {.inputFromTest = inputFromTest, .outputToPipe = true});
+        EXPECT_EQ(run.status, 0) << run.command;
+        EXPECT_EQ(run.output, kWorkedOutput) << run.command;
     }
-#endif
 }
+#endif
 
 // The shipped examples, with LF and with CR LF line ends, give one and the
 // same report, byte for byte the one kept in tests/data, on every platform.
@@ -138,9 +120,7 @@ TEST(EndToEnd, ExamplesGiveTheSameReportInBothLineEnds) {
         readWholeFile(nativePath(RYCHECK_TEST_DATA "/examples_output.txt"));
     ASSERT_FALSE(genome.empty() || reads.empty() || expected.empty());
     for (const bool crlf : {false, true}) {
-        const ScratchDir dir;
-        dir.write("genome_file.txt", crlf ? withCrlf(genome) : genome);
-        dir.write("reads.txt", crlf ? withCrlf(reads) : reads);
+        const ScratchDir dir(crlf ? withCrlf(genome) : genome, crlf ? withCrlf(reads) : reads);
         const RunResult run = runRycheck(dir);
         EXPECT_EQ(run.output, expected) << (crlf ? "CRLF" : "LF") << "\n  command: " << run.command;
         EXPECT_EQ(run.status, 0);

@@ -53,6 +53,7 @@ struct Start {
     bool inBackground = false;             // as "rycheck &": the shell keeps the terminal
     bool nonBlockingTerminal = false;      // O_NONBLOCK left on the terminal by another program
     std::vector<int> ignoredSignals = {};  // set to ignored before the program starts
+    std::vector<int> blockedSignals = {};  // blocked before the program starts
     std::string typedAhead = {};           // a line typed for the shell before the start
     int tcsetattrDelayMilliseconds = 0;    // every tcsetattr of the program returns this late
 };
@@ -143,17 +144,14 @@ void report(int events, const std::string& line) {
     for (const int signal_number : start.ignoredSignals) {
         std::signal(signal_number, SIG_IGN);
     }
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    for (const int signal_number : start.blockedSignals) {
+        sigaddset(&blocked, signal_number);
+    }
+    sigprocmask(SIG_BLOCK, &blocked, nullptr);
     const rlimit noCore = {0, 0};  // SIGQUIT and others would leave one behind
     setrlimit(RLIMIT_CORE, &noCore);
-    if (chdir(dir.path.c_str()) != 0) {
-        _exit(127);
-    }
-    if (start.inputFromNullDevice) {
-        dup2(open("/dev/null", O_RDONLY), STDIN_FILENO);
-    }
-    if (start.outputToFile) {
-        dup2(open("output.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644), STDOUT_FILENO);
-    }
 #ifdef RYCHECK_SLOW_TCSETATTR
     if (start.tcsetattrDelayMilliseconds != 0) {
         setenv("RYCHECK_TEST_TCSETATTR_DELAY_MS",
@@ -163,7 +161,8 @@ void report(int events, const std::string& line) {
         setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
     }
 #endif
-    execProgram();
+    execRycheck(dir, {.inputFromTest = !start.inputFromNullDevice,
+                      .outputPath = start.outputToFile ? "output.txt" : ""});
 }
 
 // The number of bytes the terminal holds for a reader in line mode.
@@ -361,11 +360,7 @@ void bringToTheFrontAndPressAKey(TerminalRun& run, std::size_t prompts) {
 
 class KeyWait : public testing::Test {
 protected:
-    void SetUp() override {
-        dir.write("genome_file.txt", kWorkedGenome);
-        dir.write("reads.txt", "ACC\n");
-    }
-    ScratchDir dir;
+    const ScratchDir dir{kWorkedGenome, "ACC\n"};
 };
 
 // The same, for a table of cases.
@@ -373,20 +368,28 @@ template <typename Case>
 class KeyWaitCase : public KeyWait, public testing::WithParamInterface<Case> {};
 
 // Keys whose bytes come in one piece or in several, some time apart as over
-// a slow line: the first ends the wait and none is left for the shell.
+// a slow line: the first ends the wait, and neither the rest of the key nor
+// anything typed with it is left for the shell.
 struct KeyCase {
     const char* name;
-    std::vector<std::string> pieces;  // typed 20 ms apart
+    std::vector<std::string> pieces;
+    int millisecondsApart;
 };
 
 void PrintTo(const KeyCase& c, std::ostream* out) { *out << c.name; }
 
 const KeyCase kKeyCases[] = {
-    {"a letter", {"k"}},
-    {"an arrow", {"\x1b[A"}},
-    {"an arrow whose rest comes 20 ms late", {"\x1b", "[A"}},
-    {"a two-byte UTF-8 letter in two pieces", {"\xc3", "\xa9"}},
-    {"a function key in three pieces", {"\x1b", "[1", "5~"}},
+    {"a letter", {"k"}, 0},
+    {"a letter with another typed right after it", {"kj"}, 0},
+    {"an arrow", {"\x1b[A"}, 0},
+    {"an arrow whose rest comes 20 ms late", {"\x1b", "[A"}, 20},
+    {"an arrow whose rest comes 50 ms late", {"\x1b", "[A"}, 50},
+    {"an arrow sent with the 8-bit CSI, its rest 50 ms late", {"\x9b", "A"}, 50},
+    {"F1 sent with the 8-bit SS3, its rest 50 ms late", {"\x8f", "P"}, 50},
+    {"a two-byte UTF-8 letter in two pieces", {"\xc3", "\xa9"}, 20},
+    {"a function key in three pieces", {"\x1b", "[1", "5~"}, 20},
+    // 200 ms in all, well past the 100 ms allowed between two pieces.
+    {"F5 in five pieces 50 ms apart", {"\x1b", "[", "1", "5", "~"}, 50},
 };
 
 using Key = KeyWaitCase<KeyCase>;
@@ -397,7 +400,7 @@ TEST_P(Key, EndsTheWaitWithNoneOfItLeftOrEchoed) {
     EXPECT_NE(run.output.find(kReport + "\r\n" + kPrompt), std::string::npos) << run.output;
     for (const std::string& piece : GetParam().pieces) {
         type(run, piece);
-        pauseFor(20);
+        pauseFor(GetParam().millisecondsApart);
     }
     EXPECT_EQ(nextEvent(run), exitedWithTheTerminalBack(0));
     finish(run);
@@ -436,7 +439,7 @@ TEST_F(KeyWait, NoWaitUnlessBothStreamsAreTheTerminal) {
 }
 
 struct SignalCase {
-    const char* name;
+    std::string name;
     int signal;
     const char* key;  // what the terminal turns into the signal; null: sent with kill
 };
@@ -449,27 +452,71 @@ void sendSignal(const TerminalRun& run, const SignalCase& c) {
     }
 }
 
-// Every signal whose default action ends a program.
-std::vector<SignalCase> endingSignals() {
-    std::vector<SignalCase> cases = {
-        {"Ctrl-C", SIGINT, "\x03"},    {"Ctrl-backslash", SIGQUIT, "\x1c"},
-        {"SIGTERM", SIGTERM, nullptr}, {"SIGHUP", SIGHUP, nullptr},
-        {"SIGUSR1", SIGUSR1, nullptr}, {"SIGUSR2", SIGUSR2, nullptr},
-        {"SIGALRM", SIGALRM, nullptr}, {"SIGVTALRM", SIGVTALRM, nullptr},
-        {"SIGPROF", SIGPROF, nullptr}, {"SIGXCPU", SIGXCPU, nullptr},
-        {"SIGXFSZ", SIGXFSZ, nullptr}, {"SIGPIPE", SIGPIPE, nullptr},
-#ifdef SIGPOLL
-        {"SIGPOLL", SIGPOLL, nullptr},
-#endif
-    };
+// Whether a signal, left to its default action, ends a process: tried in a
+// child of its own. The program's wait must handle every one of these.
+bool endsAProcessByDefault(int signal_number) {
+    const pid_t child = fork();
+    if (child == 0) {
+        const rlimit noCore = {0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        std::signal(signal_number, SIG_DFL);
+        raise(signal_number);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, WUNTRACED);
+    if (WIFSTOPPED(status)) {  // a stop signal
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        return false;
+    }
+    return WIFSIGNALED(status) && WTERMSIG(status) == signal_number;
+}
+
+std::string signalName(int signal_number) {
 #ifdef SIGRTMIN
-    cases.push_back({"SIGRTMIN", SIGRTMIN, nullptr});
-    // qemu's user mode keeps the last real-time signals of the host for
-    // itself and cannot pass them on between emulated programs.
-    if (!runsThroughEmulator()) {
-        cases.push_back({"SIGRTMAX", SIGRTMAX, nullptr});
+    if (signal_number == SIGRTMIN) {
+        return "SIGRTMIN";
+    }
+    if (signal_number == SIGRTMAX) {
+        return "SIGRTMAX";
+    }
+    if (signal_number > SIGRTMIN && signal_number < SIGRTMAX) {
+        return "SIGRTMIN+" + std::to_string(signal_number - SIGRTMIN);
     }
 #endif
+#if defined(__GLIBC__)
+    if (const char* name = sigabbrev_np(signal_number)) {
+        return std::string("SIG") + name;
+    }
+#endif
+    return "signal " + std::to_string(signal_number);
+}
+
+// Every signal whose default action ends a program and that a program may
+// catch (not SIGKILL), found by trying each; Ctrl-C and Ctrl-\ come from
+// the terminal, the rest are sent with kill. SIGRTMAX is left out under an
+// emulator: qemu's user mode keeps the last real-time signals of the host
+// for itself and cannot pass them on between emulated programs.
+std::vector<SignalCase> endingSignals() {
+    std::vector<SignalCase> cases = {{"Ctrl-C", SIGINT, "\x03"},
+                                     {"Ctrl-backslash", SIGQUIT, "\x1c"}};
+    for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
+        if (signal_number == SIGINT || signal_number == SIGQUIT || signal_number == SIGKILL) {
+            continue;
+        }
+#ifdef SIGRTMAX
+        if (signal_number == SIGRTMAX && runsThroughEmulator()) {
+            continue;
+        }
+#endif
+        if (endsAProcessByDefault(signal_number)) {
+            cases.push_back({signalName(signal_number), signal_number, nullptr});
+        }
+    }
     return cases;
 }
 
@@ -534,14 +581,39 @@ TEST_F(KeyWait, CtrlZStopsWithTheTerminalRestoredAndTheWaitGoesOnAfterEachFg) {
 
 // SIGSTOP cannot be caught, so the terminal stays as it is while the program
 // stands stopped; the shell puts its own settings back, and once continued
-// the program sees that and sets up the wait again on a new line.
-TEST_F(KeyWait, AfterAStopThatCannotBeCaughtTheWaitSetsItselfUpAgain) {
-    TerminalRun run = startOnTerminal(dir);
+// the program sees that and sets up the wait again on a new line. It does so
+// also when it was started with SIGCONT ignored: the continue happens all the
+// same.
+using StopThatCannotBeCaught = KeyWaitCase<bool>;
+
+TEST_P(StopThatCannotBeCaught, LetsTheWaitSetItselfUpAgain) {
+    const bool continueIgnored = GetParam();
+    TerminalRun run = startOnTerminal(
+        dir, {.ignoredSignals = continueIgnored ? std::vector<int>{SIGCONT} : std::vector<int>{}});
     ASSERT_TRUE(awaitPrompts(run)) << run.output;
     kill(run.program, SIGSTOP);
     EXPECT_EQ(nextEvent(run), "stopped raw");
     bringToTheFrontAndPressAKey(run, 2);
     EXPECT_EQ(afterThePrompt(run.output), "\r\n" + kPrompt + "\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(KeyWait, StopThatCannotBeCaught, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& tested) {
+                             return std::string(tested.param ? "SigcontIgnored" : "SigcontAsUsual");
+                         });
+
+// A signal that comes while the program discards the rest of a key is let in
+// only once the terminal is back in line mode, even where no shell puts its
+// own settings back (the stand-in shell does not, when a program ends).
+TEST_F(KeyWait, SignalDuringTheRestOfAKeyEndsTheProgramWithTheTerminalBack) {
+    TerminalRun run = startOnTerminal(dir);
+    ASSERT_TRUE(awaitPrompts(run)) << run.output;
+    type(run, "\x1b");
+    pauseFor(30);
+    type(run, "\x03");
+    EXPECT_EQ(nextEvent(run), killedWithTheTerminalBack(SIGINT));
+    finish(run);
+    EXPECT_EQ(afterThePrompt(run.output), "\r\n");
 }
 
 // "rycheck &" stops when it reaches the wait, without touching the terminal,
@@ -611,28 +683,38 @@ INSTANTIATE_TEST_SUITE_P(KeyWait, StoppedJob,
                                     std::to_string(std::get<1>(tested.param));
                          });
 
-// A background program that may not stop at the terminal (SIGTTOU ignored)
-// does not wait: it leaves the terminal's settings and the line typed for
-// the shell as they are.
-using MayNotStop = KeyWaitCase<std::vector<int> >;
+// A background program that may not stop at the terminal (SIGTTOU ignored
+// or blocked) does not wait: it leaves the terminal's settings and the line
+// typed for the shell as they are.
+struct MayNotStopCase {
+    const char* name;
+    std::vector<int> ignored;
+    std::vector<int> blocked;
+};
+
+void PrintTo(const MayNotStopCase& c, std::ostream* out) { *out << c.name; }
+
+const MayNotStopCase kMayNotStopCases[] = {
+    {"SIGTTOU ignored", {SIGTTOU}, {}},
+    {"SIGTTOU and SIGTTIN ignored", {SIGTTOU, SIGTTIN}, {}},
+    {"SIGTTOU blocked", {}, {SIGTTOU}},
+};
+
+using MayNotStop = KeyWaitCase<MayNotStopCase>;
 
 TEST_P(MayNotStop, BackgroundJobEndsWithoutTouchingTheTerminal) {
     const std::string typed = "typed\n";
-    TerminalRun run = startOnTerminal(
-        dir, {.inBackground = true, .ignoredSignals = GetParam(), .typedAhead = typed});
+    TerminalRun run = startOnTerminal(dir, {.inBackground = true,
+                                            .ignoredSignals = GetParam().ignored,
+                                            .blockedSignals = GetParam().blocked,
+                                            .typedAhead = typed});
     EXPECT_EQ(nextEvent(run), exitedWithTheTerminalBack(0, static_cast<int>(typed.size())));
     finish(run);
     EXPECT_EQ(run.output, withCrlf(typed + kWorkedListing + kReport + "\n"));
 }
 
-INSTANTIATE_TEST_SUITE_P(KeyWait, MayNotStop,
-                         testing::Values(std::vector<int>{SIGTTOU},
-                                         std::vector<int>{SIGTTOU, SIGTTIN}),
-                         [](const testing::TestParamInfo<std::vector<int> >& tested) {
-                             return std::string(tested.param.size() == 1
-                                                    ? "SigttouIgnored"
-                                                    : "SigttouAndSigttinIgnored");
-                         });
+INSTANTIATE_TEST_SUITE_P(KeyWait, MayNotStop, testing::ValuesIn(kMayNotStopCases),
+                         nameOfCase<MayNotStopCase>);
 
 // Signals and keys that come while the program changes the terminal's
 // settings: each tcsetattr of the program is held up, and the second event

@@ -41,6 +41,20 @@ TEST(ContainsWord, FindsEveryEntryOfAFullList) {
     }
 }
 
+// The scan takes four entries at a time and the rest one by one: lists of
+// every length up to twelve, so that each entry is found in either part.
+TEST(ContainsWord, FindsEachEntryOfListsOfEveryLength) {
+    const Words all = allRyWords();
+    for (std::size_t length = 1; length <= 12; ++length) {
+        const Words words(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(length));
+        const std::vector<PackedWord> packed = packWords(words);
+        for (const std::string& word : words) {
+            EXPECT_TRUE(containsWord(packed, word)) << word << " in a list of " << length;
+        }
+        EXPECT_FALSE(containsWord(packed, all[length])) << "a list of " << length;
+    }
+}
+
 TEST(DistinctWords, KeepsFirstOccurrencesInOrder) {
     const Words words = {"yyyyyyyyyy", "rrrrrrrrrr", "yyyyyyyyyy", "abcdefghij", "rrrrrrrrrr",
                          "abcdefghij", "ryr",        "ryr",        "ryr\0"s,     "rrrrrrrrry"};

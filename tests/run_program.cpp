@@ -1,12 +1,13 @@
 #include "run_program.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
-#ifdef _WIN32
-#include <cstdio>
-#else
+#ifndef _WIN32
 #include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
 #include <pwd.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -31,13 +32,20 @@ std::string joined(const std::vector<std::string>& arguments) {
 
 // The command processor takes the first and the last quote off a command that
 // starts with one, so the whole command is quoted once more.
-std::string commandLine(const std::string& dir, const std::vector<std::string>& arguments,
-                        const std::string& output, const std::string& errors) {
-    return "\"cd /d \"" + dir + "\" && \"" + nativePath(RYCHECK_BINARY) + "\"" + joined(arguments) +
-           " <nul >\"" + output + "\" 2>\"" + errors + "\"\"";
+std::string commandLine(const ScratchDir& dir, const RunOptions& options, const std::string& output,
+                        const std::string& errors) {
+    std::string command = "\"cd /d \"" + nativePath(dir.path.string()) + "\" && \"" +
+                          nativePath(RYCHECK_BINARY) + "\"" + joined(options.arguments);
+    if (!options.inputFromTest) {
+        command += " <nul";
+    }
+    if (!output.empty()) {
+        command += " >\"" + output + "\"";
+    }
+    return command + " 2>\"" + errors + "\"\"";
 }
 
-std::string undoPlatformOutput(std::string output) {
+std::string undoPlatformOutput(const std::string& output) {
     std::string lf;
     lf.reserve(output.size());
     for (std::size_t i = 0; i < output.size(); ++i) {
@@ -46,12 +54,6 @@ std::string undoPlatformOutput(std::string output) {
         }
     }
     return lf;
-}
-
-int runCommand(RunResult& result, const ScratchDir& dir, const RunOptions& options,
-               const std::string& output, const std::string& errors) {
-    result.command = commandLine(dir.path.string(), options.arguments, output, errors);
-    return std::system(result.command.c_str());
 }
 
 #else
@@ -97,25 +99,6 @@ void dropPrivileges() {
     }
 }
 
-[[noreturn]] void startChild(const ScratchDir& dir, const RunOptions& options,
-                             const std::string& binary, const std::string& output,
-                             const std::string& errors) {
-    redirect(STDIN_FILENO, "/dev/null", O_RDONLY);
-    redirect(STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
-    redirect(STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
-    if (options.addressSpaceLimit != 0) {
-        const rlimit limit = {options.addressSpaceLimit, options.addressSpaceLimit};
-        setrlimit(RLIMIT_AS, &limit);
-    }
-    if (options.unprivileged && geteuid() == 0) {
-        dropPrivileges();
-    }
-    if (chdir(dir.path.c_str()) != 0) {
-        _exit(126);
-    }
-    execProgram(options.arguments, binary);
-}
-
 int statusOf(int waitStatus) {
     if (WIFSIGNALED(waitStatus)) {
         return -WTERMSIG(waitStatus);
@@ -123,13 +106,14 @@ int statusOf(int waitStatus) {
     return WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : waitStatus;
 }
 
-// Waits for `child` for at most `seconds`; kills it after that.
-int waitWithin(pid_t child, int seconds, bool& timedOut) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+using Clock = std::chrono::steady_clock;
+
+// Waits for `child` until `deadline`; kills it after that.
+int waitUntil(pid_t child, Clock::time_point deadline, bool& timedOut) {
     auto pause = std::chrono::microseconds(200);
     int waitStatus = 0;
     while (waitpid(child, &waitStatus, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
+        if (Clock::now() > deadline) {
             kill(child, SIGKILL);
             waitpid(child, &waitStatus, 0);
             timedOut = true;
@@ -141,6 +125,24 @@ int waitWithin(pid_t child, int seconds, bool& timedOut) {
     return statusOf(waitStatus);
 }
 
+// Reads `from` to its end, or until `deadline`.
+std::string readToTheEnd(int from, Clock::time_point deadline) {
+    std::string bytes;
+    char chunk[1 << 16];
+    while (Clock::now() < deadline) {
+        pollfd ready = {from, POLLIN, 0};
+        if (poll(&ready, 1, 20) == 0) {
+            continue;
+        }
+        const ssize_t got = read(from, chunk, sizeof chunk);
+        if (got <= 0) {
+            break;
+        }
+        bytes.append(chunk, static_cast<std::size_t>(got));
+    }
+    return bytes;
+}
+
 std::string shellQuoted(const std::string& text) {
     std::string quoted = "'";
     quoted += text;
@@ -148,55 +150,74 @@ std::string shellQuoted(const std::string& text) {
     return quoted;
 }
 
-int runCommand(RunResult& result, const ScratchDir& dir, const RunOptions& options,
-               const std::string& output, const std::string& errors) {
-    std::string binary = RYCHECK_BINARY;
-    if (options.unprivileged && geteuid() == 0) {
-        binary = dir.file("rycheck-copy");
-        std::filesystem::copy_file(RYCHECK_BINARY, binary);
-    }
+// The command as a shell would take it, with what the options change.
+std::string describe(const ScratchDir& dir, const RunOptions& options, const std::string& binary,
+                     const std::string& output, const std::string& errors) {
     // Appended piece by piece: "literal" + string trips a false warning of
     // GCC 12 (-Wrestrict) in optimised builds.
-    std::string& command = result.command;
-    command = "cd ";
+    std::string command = "cd ";
     command += shellQuoted(dir.path.string());
     command += " &&";
     for (const std::string& word : programCommand(options.arguments, binary)) {
         command += ' ';
         command += shellQuoted(word);
     }
-    command += " </dev/null >";
-    command += shellQuoted(output);
-    command += " 2>";
-    command += shellQuoted(errors);
+    if (!options.inputFromTest) {
+        command += " </dev/null";
+    }
+    if (options.outputToPipe) {
+        command += " | (the test)";
+    } else if (options.outputDescriptor >= 0) {
+        command += " >&(a descriptor of the test)";
+    } else if (!output.empty()) {
+        command += " >";
+        command += shellQuoted(output);
+    }
+    if (!errors.empty()) {
+        command += " 2>";
+        command += shellQuoted(errors);
+    }
     if (options.addressSpaceLimit != 0) {
         command += " (address space " + std::to_string(options.addressSpaceLimit) + ")";
     }
     if (binary != RYCHECK_BINARY) {
         command += " (as nobody)";
     }
-
-    const pid_t child = fork();
-    if (child == 0) {
-        startChild(dir, options, binary, output, errors);
-    }
-    bool timedOut = false;
-    const int status = child < 0 ? -1 : waitWithin(child, options.seconds, timedOut);
-    if (timedOut) {
-        command += " (killed: still running after " + std::to_string(options.seconds) + " s)";
-    }
-    return status;
+    return command;
 }
-
-std::string undoPlatformOutput(std::string output) { return output; }
 
 #endif
 
 }  // namespace
 
 #ifndef _WIN32
-void execProgram(const std::vector<std::string>& arguments, const std::string& binary) {
-    std::vector<std::string> command = programCommand(arguments, binary);
+
+void execRycheck(const ScratchDir& dir, const RunOptions& options, const std::string& errorsPath,
+                 const std::string& binary) {
+    if (chdir(dir.path.c_str()) != 0) {
+        _exit(126);
+    }
+    if (!options.inputFromTest) {
+        redirect(STDIN_FILENO, "/dev/null", O_RDONLY);
+    }
+    if (options.outputDescriptor >= 0) {
+        if (dup2(options.outputDescriptor, STDOUT_FILENO) < 0) {
+            _exit(126);
+        }
+    } else if (!options.outputPath.empty()) {
+        redirect(STDOUT_FILENO, options.outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
+    }
+    if (!errorsPath.empty()) {
+        redirect(STDERR_FILENO, errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
+    }
+    if (options.addressSpaceLimit != 0) {
+        const rlimit limit = {options.addressSpaceLimit, options.addressSpaceLimit};
+        setrlimit(RLIMIT_AS, &limit);
+    }
+    if (options.unprivileged && geteuid() == 0) {
+        dropPrivileges();
+    }
+    std::vector<std::string> command = programCommand(options.arguments, binary);
     std::vector<char*> argv;
     argv.reserve(command.size() + 1);
     for (std::string& part : command) {
@@ -208,6 +229,104 @@ void execProgram(const std::vector<std::string>& arguments, const std::string& b
 }
 
 bool runsThroughEmulator() { return !emulatorCommand().empty(); }
+
+StartedRun startRycheck(const ScratchDir& dir, const RunOptions& options) {
+    StartedRun run;
+    run.options = options;
+    run.capturedErrors = dir.file("captured-stderr");
+    RunOptions child = options;
+    int pipeEnds[2] = {-1, -1};
+    if (options.outputToPipe) {
+        if (pipe(pipeEnds) != 0) {
+            run.result.status = -1;
+            return run;
+        }
+        child.outputDescriptor = pipeEnds[1];
+        run.fromPipe = pipeEnds[0];
+    } else if (options.outputDescriptor < 0 && options.outputPath.empty()) {
+        run.capturedOutput = dir.file("captured-stdout");
+        child.outputPath = run.capturedOutput;
+    }
+    std::string binary = RYCHECK_BINARY;
+    if (options.unprivileged && geteuid() == 0) {
+        binary = dir.file("rycheck-copy");
+        std::filesystem::copy_file(RYCHECK_BINARY, binary);
+    }
+    run.result.command = describe(dir, options, binary, child.outputPath, run.capturedErrors);
+    run.program = fork();
+    if (run.program == 0) {
+        if (run.fromPipe >= 0) {
+            close(run.fromPipe);
+        }
+        execRycheck(dir, child, run.capturedErrors, binary);
+    }
+    if (pipeEnds[1] >= 0) {
+        close(pipeEnds[1]);
+    }
+    return run;
+}
+
+RunResult finishRun(StartedRun& run) {
+    RunResult& result = run.result;
+    if (run.program < 0) {
+        result.status = -1;
+        return result;
+    }
+    const auto deadline = Clock::now() + std::chrono::seconds(run.options.seconds);
+    if (run.fromPipe >= 0) {
+        result.output = readToTheEnd(run.fromPipe, deadline);
+        close(run.fromPipe);
+    }
+    bool timedOut = false;
+    result.status = waitUntil(run.program, deadline, timedOut);
+    if (timedOut) {
+        result.command +=
+            " (killed: still running after " + std::to_string(run.options.seconds) + " s)";
+    }
+    if (!run.capturedOutput.empty()) {
+        result.output = readWholeFile(run.capturedOutput);
+    }
+    result.errors = readWholeFile(run.capturedErrors);
+    return result;
+}
+
+RunResult runRycheck(const ScratchDir& dir, const RunOptions& options) {
+    StartedRun run = startRycheck(dir, options);
+    return finishRun(run);
+}
+
+#else
+
+RunResult runRycheck(const ScratchDir& dir, const RunOptions& options) {
+    const std::string capturedOutput = dir.file("captured-stdout");
+    const std::string capturedErrors = dir.file("captured-stderr");
+    RunResult result;
+    if (options.outputToPipe) {
+        result.command = commandLine(dir, options, "", capturedErrors);
+        std::FILE* pipe = _popen(result.command.c_str(), "rb");
+        if (pipe == nullptr) {
+            result.status = -1;
+            return result;
+        }
+        char chunk[4096];
+        for (std::size_t got = 0; (got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) {
+            result.output.append(chunk, got);
+        }
+        result.status = _pclose(pipe);
+        result.output = undoPlatformOutput(result.output);
+    } else {
+        const std::string output =
+            options.outputPath.empty() ? capturedOutput : nativePath(options.outputPath);
+        result.command = commandLine(dir, options, output, capturedErrors);
+        result.status = std::system(result.command.c_str());
+        if (options.outputPath.empty()) {
+            result.output = undoPlatformOutput(readWholeFile(capturedOutput));
+        }
+    }
+    result.errors = readWholeFile(capturedErrors);
+    return result;
+}
+
 #endif
 
 std::string nativePath(const std::string& path) {
@@ -223,16 +342,4 @@ std::string nativePath(const std::string& path) {
 #else
     return path;
 #endif
-}
-
-RunResult runRycheck(const ScratchDir& dir, const RunOptions& options) {
-    const std::string capturedOutput = dir.file("captured-stdout");
-    const std::string capturedErrors = dir.file("captured-stderr");
-    const std::string output = options.outputPath.empty() ? capturedOutput : options.outputPath;
-    RunResult result;
-    result.status = runCommand(result, dir, options, output, capturedErrors);
-    result.output =
-        options.outputPath.empty() ? undoPlatformOutput(readWholeFile(capturedOutput)) : "";
-    result.errors = readWholeFile(capturedErrors);
-    return result;
 }

@@ -1,7 +1,8 @@
 #pragma once
 
-// Runs the built rycheck binary in a folder of its own, the way a user would,
-// and collects what it did.
+// Starts the built rycheck binary in a folder of its own, the way a user
+// would, with its standard streams as the test wants them, and collects what
+// it did. Every test that runs the program starts it through here.
 
 #include <cstddef>
 #include <string>
@@ -9,17 +10,31 @@
 
 #include "test_files.h"
 
+#ifndef _WIN32
+#include <sys/types.h>
+#endif
+
 struct RunResult {
     int status;           // the exit status, or minus the signal that ended it
-    std::string output;   // standard output, byte for byte (see runRycheck)
+    std::string output;   // standard output, byte for byte, when captured (see runRycheck)
     std::string errors;   // standard error, byte for byte
     std::string command;  // what was run, to show when a test fails
 };
 
 struct RunOptions {
     std::vector<std::string> arguments = {};
-    // When given, this file takes the place of the captured standard output.
+    // Standard input is the null device, unless this is set: then it is the
+    // test's own (a terminal, in the key-wait tests).
+    bool inputFromTest = false;
+    // Standard output is captured into RunResult::output, unless one of
+    // these says otherwise: a file (absolute, or in the run's folder) ...
     std::string outputPath = {};
+    // ... a pipe that runRycheck reads to its end while the program runs
+    // (also into RunResult::output) ...
+    bool outputToPipe = false;
+    // ... or, POSIX only, an open descriptor such as a pipe's write end whose
+    // other end the test reads itself.
+    int outputDescriptor = -1;
     // The rest are POSIX only.
     // When not 0, the program's address space is limited to this many bytes.
     std::size_t addressSpaceLimit = 0;
@@ -31,22 +46,44 @@ struct RunOptions {
     int seconds = 120;
 };
 
-// Runs rycheck in `dir`, standard input from the null device.
+// Runs rycheck in `dir` and waits for it to end.
 //
 // On Windows standard output is in text mode: each CR LF of `output` is
 // turned back into LF, so that both builds are held to the same expected
-// bytes. Nothing else is undone: standard output is a file, so a run that
-// showed the "pause" prompt there fails its test.
+// bytes. Nothing else is undone: standard output is a file or a pipe, so a
+// run that showed the "pause" prompt there fails its test.
 RunResult runRycheck(const ScratchDir& dir, const RunOptions& options = {});
 
-// Replaces the calling process with rycheck (POSIX only), started through
-// the build's emulator when it has one. `binary` is the program file to run.
-[[noreturn]] void execProgram(const std::vector<std::string>& arguments = {},
+#ifndef _WIN32
+
+// A program started by startRycheck, not yet waited for.
+struct StartedRun {
+    pid_t program = -1;
+    RunOptions options;
+    RunResult result;
+    std::string capturedOutput;
+    std::string capturedErrors;
+    int fromPipe = -1;  // the read end, with outputToPipe
+};
+
+// Starts rycheck in `dir` and returns at once, so that the test can work
+// with the program's streams while it runs; finishRun then waits for it.
+StartedRun startRycheck(const ScratchDir& dir, const RunOptions& options = {});
+RunResult finishRun(StartedRun& run);
+
+// In a child process: sets up the streams that `options` names (the others
+// stay as this process has them: an unset outputPath and outputDescriptor
+// leave standard output alone), the limits and the run's folder, then
+// replaces the process with rycheck, through the build's emulator when it
+// has one. `binary` is the program file to run.
+[[noreturn]] void execRycheck(const ScratchDir& dir, const RunOptions& options,
+                              const std::string& errorsPath = {},
                               const std::string& binary = RYCHECK_BINARY);
 
-// Whether the program is started through an emulator, in a cross-build
-// (POSIX only).
+// Whether the program is started through an emulator, in a cross-build.
 bool runsThroughEmulator();
+
+#endif
 
 // A path from the build (which may be a Unix path when the tests run under
 // wine) in a form the platform's own programs accept.

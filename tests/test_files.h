@@ -1,7 +1,7 @@
 #pragma once
 
-// The files of a test: a fresh, empty folder per test, removed with
-// everything in it afterwards, and a whole file read back.
+// The files of a test: a fresh folder per test, removed with everything in
+// it afterwards, and a whole file read back.
 
 #include <filesystem>
 #include <fstream>
@@ -12,11 +12,17 @@
 struct ScratchDir {
     std::filesystem::path path;
 
+    // An empty folder.
     ScratchDir() {
         std::random_device entropy;
         path = std::filesystem::temp_directory_path() /
                ("rycheck-test-" + std::to_string(entropy()) + std::to_string(entropy()));
         std::filesystem::create_directories(path);
+    }
+    // A folder holding the program's two input files with these texts.
+    ScratchDir(std::string_view genome, std::string_view reads) : ScratchDir() {
+        write("genome_file.txt", genome);
+        write("reads.txt", reads);
     }
     ~ScratchDir() {
         std::error_code ignored;

@@ -1,0 +1,91 @@
+#pragma once
+
+// What the program owes an input, worked out here by the plain rules rather
+// than by the program's own code, and a comparison of long outputs that
+// shows where they part.
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// One report line for `read` (already reduced).
+inline std::string report(const std::string& read, bool expected, bool actual) {
+    return "Genome: " + read +
+           (expected ? "[Expected Result = FOUND]" : "[Expected Result = NOT FOUND]") +
+           (actual ? "[Actual Result = FOUND]" : "[Actual Result = NOT FOUND]") + "\n";
+}
+
+// The report line for `read` (already reduced) against `words`: the scan
+// finds an equal word, the tree a word that starts with the read.
+inline std::string reportAgainst(const std::vector<std::string>& words, const std::string& read) {
+    bool equal = false;
+    bool prefix = false;
+    for (const std::string& word : words) {
+        equal = equal || word == read;
+        prefix = prefix || (!read.empty() && word.compare(0, read.size(), read) == 0);
+    }
+    return report(read, equal, prefix);
+}
+
+// Upper-case bases in the purine/pyrimidine alphabet.
+inline std::string reduced(std::string_view bases) {
+    std::string symbols;
+    symbols.reserve(bases.size());
+    for (const char base : bases) {
+        symbols += base == 'A' || base == 'G' ? 'r' : 'y';
+    }
+    return symbols;
+}
+
+// The listing of `bases` (upper-case, no whitespace): every window of ten,
+// reduced, then the count.
+inline std::string listingOf(const std::string& bases) {
+    const std::string reducedBases = reduced(bases);
+    std::string listing;
+    std::size_t count = 0;
+    for (std::size_t start = 0; start + 10 <= reducedBases.size(); ++start, ++count) {
+        listing.append(reducedBases, start, 10);
+        listing += '\n';
+    }
+    return listing + "Vector total size is: " + std::to_string(count) + "\n";
+}
+
+// Bases that do not repeat with any short period.
+inline std::string scrambledBases(std::size_t count) {
+    std::string bases(count, 'A');
+    const char kBases[] = "ACGTTGCA";
+    for (std::size_t i = 0; i < count; ++i) {
+        bases[i] = kBases[(i * 2654435761U >> 13) % 8];
+    }
+    return bases;
+}
+
+// Compares two long texts; on a difference, shows the line around the first
+// differing byte of each.
+inline testing::AssertionResult sameText(std::string_view actual, std::string_view expected) {
+    if (actual == expected) {
+        return testing::AssertionSuccess();
+    }
+    std::size_t at = 0;
+    while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) {
+        ++at;
+    }
+    const std::size_t lineStart = expected.rfind('\n', at);
+    const std::size_t from =
+        lineStart == std::string_view::npos || lineStart == at ? at : lineStart + 1;
+    return testing::AssertionFailure()
+           << "first difference at byte " << at << " of " << actual.size() << " (expected "
+           << expected.size() << "):\n  actual:   " << actual.substr(from, 40)
+           << "\n  expected: " << expected.substr(from, 40);
+}
+
+// What a case writes and what the program owes it. Large ones are made only
+// when the case runs: every test process registers every case.
+struct Texts {
+    std::string genome;
+    std::string reads;
+    std::string output;
+};

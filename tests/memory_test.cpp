@@ -1,0 +1,145 @@
+// Inputs too large for the memory the run may have, and one long read that
+// fits in twice its length: each run ends with its stated outcome, however
+// far it got.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "case_name.h"
+#include "expected_output.h"
+#include "run_program.h"
+#include "test_data.h"
+#include "test_files.h"
+
+#ifndef _WIN32
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#endif
+
+namespace {
+
+#ifndef _WIN32
+
+// A file may claim more bytes than any memory holds: a sparse one, of the
+// largest size a file may have (tmpfs allows it; most disk file systems stop
+// far below), made in /dev/shm and linked into the run's folder.
+struct SparseCase {
+    const char* name;
+    const char* file;
+    std::uintmax_t size;
+    const std::string& output;
+};
+
+void PrintTo(const SparseCase& c, std::ostream* out) { *out << c.name; }
+
+constexpr std::uintmax_t kLargestFile = std::numeric_limits<std::int64_t>::max();
+const std::string kListingThenReadsTooLarge = kWorkedListing + kReadsTooLargeMessage;
+
+const SparseCase kSparseCases[] = {
+    {"genome of the largest size", "genome_file.txt", kLargestFile, kGenomeTooLargeMessage},
+    {"genome of half that and one", "genome_file.txt", kLargestFile / 2 + 1,
+     kGenomeTooLargeMessage},
+    {"reads of the largest size", "reads.txt", kLargestFile, kListingThenReadsTooLarge},
+};
+
+class SparseFile : public testing::TestWithParam<SparseCase> {};
+
+TEST_P(SparseFile, LargerThanAnyMemoryEndsTheRunWithItsMessage) {
+#ifdef RYCHECK_SANITIZED
+    GTEST_SKIP() << "the sanitizers' allocator reports an impossible request itself";
+#endif
+    const SparseCase& c = GetParam();
+    const ScratchDir dir(kWorkedGenome, "ACC\n");
+    const std::string sparse = "/dev/shm/" + dir.path.filename().string();
+    { std::ofstream{sparse}; }
+    std::error_code error;
+    std::filesystem::resize_file(sparse, c.size, error);
+    if (error) {
+        std::filesystem::remove(sparse);
+        GTEST_SKIP() << "no file system here takes a file of " << c.size << " bytes";
+    }
+    std::filesystem::remove(dir.path / c.file);
+    std::filesystem::create_symlink(sparse, dir.path / c.file);
+    const RunResult run = runRycheck(dir, {.seconds = 20});
+    std::filesystem::remove(sparse);
+    EXPECT_EQ(run.status, 1) << run.command;
+    EXPECT_EQ(run.output, c.output);
+    EXPECT_EQ(run.errors, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(HostileInput, SparseFile, testing::ValuesIn(kSparseCases),
+                         nameOfCase<SparseCase>);
+
+struct MemoryCase {
+    const char* name;
+    Texts (*make)();
+};
+
+void PrintTo(const MemoryCase& c, std::ostream* out) { *out << c.name; }
+
+const MemoryCase kMemoryCases[] = {
+    {"genome of 48 Mi bases",
+     [] {
+         return Texts{std::string(std::size_t{48} << 20, 'A'), "ACC\n", kGenomeTooLargeMessage};
+     }},
+    {"40 Mi empty reads",
+     [] {
+         return Texts{kWorkedGenome, std::string(std::size_t{40} << 20, '\n'),
+                      kWorkedListing + kReadsTooLargeMessage};
+     }},
+};
+
+// Whether this build can run the program under an address-space limit, and
+// if not, why.
+const char* whyNoAddressSpaceLimit() {
+#ifdef RYCHECK_SANITIZED
+    return "the sanitizers' runtime reserves more address space than any limit here";
+#else
+    return runsThroughEmulator() ? "qemu's user mode does not pass an address-space limit on"
+                                 : nullptr;
+#endif
+}
+
+// Under an address-space limit of 1 GiB.
+class TooLargeForMemory : public testing::TestWithParam<MemoryCase> {};
+
+TEST_P(TooLargeForMemory, EndsTheRunWithItsMessage) {
+    if (const char* why = whyNoAddressSpaceLimit()) {
+        GTEST_SKIP() << why;
+    }
+    const Texts texts = GetParam().make();
+    const ScratchDir dir(texts.genome, texts.reads);
+    const RunResult run =
+        runRycheck(dir, {.addressSpaceLimit = std::size_t{1} << 30, .seconds = 60});
+    EXPECT_EQ(run.status, 1) << run.command;
+    EXPECT_TRUE(sameText(run.output, texts.output));
+    EXPECT_EQ(run.errors, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(HostileInput, TooLargeForMemory, testing::ValuesIn(kMemoryCases),
+                         nameOfCase<MemoryCase>);
+
+// A read needs about twice its length: its line in the file's text and the
+// read itself, while the file is loaded; its report line goes out without a
+// copy of it. So a read of 64 MiB completes in 200 MiB of address space (a
+// small run takes about 8 MiB), where a copy of its report line in the
+// output buffer, which grows by doubling, would take 256 MiB more.
+TEST(HostileInput, LongReadCompletesInTwiceItsLength) {
+    if (const char* why = whyNoAddressSpaceLimit()) {
+        GTEST_SKIP() << why;
+    }
+    const std::size_t length = std::size_t{64} << 20;
+    const ScratchDir dir(kWorkedGenome, std::string(length, 'C'));
+    const RunResult run = runRycheck(dir, {.addressSpaceLimit = std::size_t{200} << 20});
+    EXPECT_EQ(run.status, 0) << run.command;
+    EXPECT_TRUE(
+        sameText(run.output, kWorkedListing + report(std::string(length, 'y'), false, false)));
+    EXPECT_EQ(run.errors, "");
+}
+
+#endif
+
+}  // namespace
