@@ -5,15 +5,51 @@ if(CPACK_GENERATOR STREQUAL "DEB")
     set(CPACK_COMPONENTS_ALL Unspecified debian)
 endif()
 
-# Reproducible archives: every time in them is SOURCE_DATE_EPOCH, taken from
-# the last commit when it is not set (as reproducible-builds.org asks), so
-# that two builds of one commit give the same bytes. Owners and order do not
-# depend on the build either: CPack writes root and a sorted tree.
+# Reproducible archives: every time in them is SOURCE_DATE_EPOCH (as
+# reproducible-builds.org asks), so that two builds of one commit give the
+# same bytes. When it is not set, it is the time of the commit the sources
+# come from: the one a source tarball carries in cmake/source-date-epoch.txt
+# (git archive writes it there), else the last commit of the git checkout.
+# Owners, order and modes do not depend on the build either
+# (package-reproducible.cmake).
 if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
-    execute_process(COMMAND git -C "${CPACK_RYCHECK_SOURCE_DIR}" log -1 --format=%ct
-        OUTPUT_VARIABLE last_commit OUTPUT_STRIP_TRAILING_WHITESPACE
-        RESULT_VARIABLE failed ERROR_QUIET)
-    if(failed EQUAL 0 AND last_commit MATCHES "^[0-9]+$")
-        set(ENV{SOURCE_DATE_EPOCH} "${last_commit}")
+    file(STRINGS "${CPACK_RYCHECK_SOURCE_DIR}/cmake/source-date-epoch.txt" commit_time
+        LIMIT_COUNT 1)
+    if(NOT commit_time MATCHES "^[0-9]+$")
+        execute_process(COMMAND git -C "${CPACK_RYCHECK_SOURCE_DIR}" log -1 --format=%ct
+            OUTPUT_VARIABLE commit_time OUTPUT_STRIP_TRAILING_WHITESPACE
+            RESULT_VARIABLE failed ERROR_QUIET)
+    endif()
+    if(commit_time MATCHES "^[0-9]+$")
+        set(ENV{SOURCE_DATE_EPOCH} "${commit_time}")
+    else()
+        message(WARNING "Neither a commit time nor SOURCE_DATE_EPOCH: the packages take the "
+            "time of this build, and two builds differ")
+    endif()
+endif()
+
+# The source tarball holds the files of the last commit, as git archive
+# gives them: every tracked file and nothing else, with the commit's time
+# written into cmake/source-date-epoch.txt.
+if(CPACK_PACKAGE_FILE_NAME STREQUAL CPACK_SOURCE_PACKAGE_FILE_NAME)
+    set(tree "${CPACK_PACKAGE_DIRECTORY}/_CPack_Packages/source-tree")
+    file(REMOVE_RECURSE "${tree}")
+    file(MAKE_DIRECTORY "${tree}")
+    execute_process(COMMAND git -C "${CPACK_RYCHECK_SOURCE_DIR}" archive --format=tar HEAD
+        COMMAND tar -x -C "${tree}"
+        RESULTS_VARIABLE results ERROR_QUIET)
+    if(results MATCHES "^0;0$")
+        set(CPACK_INSTALLED_DIRECTORIES "${tree};/")
+        # The tree holds nothing to leave out; the patterns for a tree without
+        # git would match the tree's own place under build/.
+        set(CPACK_IGNORE_FILES "")
+        execute_process(COMMAND git -C "${CPACK_RYCHECK_SOURCE_DIR}" status --porcelain
+            --untracked-files=no OUTPUT_VARIABLE changes)
+        if(changes)
+            message(WARNING "The source tarball holds the last commit, without the changes "
+                "not yet committed:\n${changes}")
+        endif()
+    else()
+        message(WARNING "No git checkout: the source tarball holds the tree as it is")
     endif()
 endif()

@@ -42,4 +42,15 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # read off the binary by dpkg-shlibdeps (package dpkg-dev).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 
+# The source tarball, rycheck-VERSION.tar.gz: the files of the last commit
+# (package-settings.cmake stages them with git archive), under one top
+# folder of that name. Made from a tree without git, it holds the tree as it
+# is, less the build folder.
+set(CPACK_SOURCE_GENERATOR TGZ)
+set(CPACK_SOURCE_PACKAGE_FILE_NAME "rycheck-${PROJECT_VERSION}")
+string(REGEX REPLACE "([][+.*()^$?|\\])" "\\\\\\1" source_dir_pattern "${PROJECT_SOURCE_DIR}")
+set(CPACK_SOURCE_IGNORE_FILES "/\\.git/" "^${source_dir_pattern}/build/")
+
+# Values reach the CPack configuration files as they are written here.
+set(CPACK_VERBATIM_VARIABLES ON)
 include(CPack)

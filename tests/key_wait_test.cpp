@@ -28,6 +28,7 @@ TEST(KeyWait, NeedsAPosixTerminal) { GTEST_SKIP() << "pseudo-terminals are a POS
 #include <termios.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -152,15 +153,19 @@ void report(int events, const std::string& line) {
     sigprocmask(SIG_BLOCK, &blocked, nullptr);
     const rlimit noCore = {0, 0};  // SIGQUIT and others would leave one behind
     setrlimit(RLIMIT_CORE, &noCore);
+    // The sanitizers' runtime takes SIGSEGV, SIGBUS and SIGFPE for itself,
+    // even when they were ignored at the start; here they are the program's.
+    std::string sanitizerOptions = "handle_segv=0:handle_sigbus=0:handle_sigfpe=0";
 #ifdef RYCHECK_SLOW_TCSETATTR
     if (start.tcsetattrDelayMilliseconds != 0) {
         setenv("RYCHECK_TEST_TCSETATTR_DELAY_MS",
                std::to_string(start.tcsetattrDelayMilliseconds).c_str(), 1);
         setenv("LD_PRELOAD", RYCHECK_SLOW_TCSETATTR, 1);
         // The sanitizers' runtime wants to be loaded first; here it comes second.
-        setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
+        sanitizerOptions += ":verify_asan_link_order=0";
     }
 #endif
+    setenv("ASAN_OPTIONS", sanitizerOptions.c_str(), 1);
     execRycheck(dir, {.inputFromTest = !start.inputFromNullDevice,
                       .outputPath = start.outputToFile ? "output.txt" : ""});
 }
@@ -439,7 +444,7 @@ TEST_F(KeyWait, NoWaitUnlessBothStreamsAreTheTerminal) {
 }
 
 struct SignalCase {
-    std::string name;
+    const char* name;
     int signal;
     const char* key;  // what the terminal turns into the signal; null: sent with kill
 };
@@ -459,6 +464,9 @@ bool endsAProcessByDefault(int signal_number) {
     if (child == 0) {
         const rlimit noCore = {0, 0};
         setrlimit(RLIMIT_CORE, &noCore);
+        // qemu's user mode reports a signal that ends the program there.
+        const int nullDevice = open("/dev/null", O_WRONLY);
+        dup2(nullDevice, STDERR_FILENO);
         sigset_t none;
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -476,24 +484,31 @@ bool endsAProcessByDefault(int signal_number) {
     return WIFSIGNALED(status) && WTERMSIG(status) == signal_number;
 }
 
-std::string signalName(int signal_number) {
+// A name for the case of a signal; the text stays in place for the run.
+const char* signalName(int signal_number) {
+    static std::array<std::string, NSIG> names;
+    std::string& name = names[static_cast<std::size_t>(signal_number)];
+    if (!name.empty()) {
+        return name.c_str();
+    }
 #ifdef SIGRTMIN
     if (signal_number == SIGRTMIN) {
-        return "SIGRTMIN";
-    }
-    if (signal_number == SIGRTMAX) {
-        return "SIGRTMAX";
-    }
-    if (signal_number > SIGRTMIN && signal_number < SIGRTMAX) {
-        return "SIGRTMIN+" + std::to_string(signal_number - SIGRTMIN);
+        name = "SIGRTMIN";
+    } else if (signal_number == SIGRTMAX) {
+        name = "SIGRTMAX";
+    } else if (signal_number > SIGRTMIN && signal_number < SIGRTMAX) {
+        name = "SIGRTMIN+" + std::to_string(signal_number - SIGRTMIN);
     }
 #endif
 #if defined(__GLIBC__)
-    if (const char* name = sigabbrev_np(signal_number)) {
-        return std::string("SIG") + name;
+    if (const char* abbreviation = sigabbrev_np(signal_number); name.empty() && abbreviation) {
+        name = std::string("SIG") + abbreviation;
     }
 #endif
-    return "signal " + std::to_string(signal_number);
+    if (name.empty()) {
+        name = "signal " + std::to_string(signal_number);
+    }
+    return name.c_str();
 }
 
 // Every signal whose default action ends a program and that a program may
@@ -553,9 +568,16 @@ TEST_P(IgnoredSignal, IgnoredAtTheStartStaysIgnored) {
     EXPECT_EQ(afterThePrompt(run.output), "\r\n");
 }
 
-// Every signal the wait handles.
+// Every signal the wait handles. qemu's user mode needs SIGSEGV and SIGBUS
+// itself and ends the emulated program by one sent with kill even when the
+// program ignores it, so those two are left out under an emulator.
 std::vector<SignalCase> handledSignals() {
-    std::vector<SignalCase> cases = endingSignals();
+    std::vector<SignalCase> cases;
+    for (const SignalCase& c : endingSignals()) {
+        if (!runsThroughEmulator() || (c.signal != SIGSEGV && c.signal != SIGBUS)) {
+            cases.push_back(c);
+        }
+    }
     cases.push_back({"Ctrl-Z", SIGTSTP, "\x1a"});
     return cases;
 }
