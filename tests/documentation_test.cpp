@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "run_program.h"
 #include "test_data.h"
@@ -65,6 +69,16 @@ std::set<int> statusesIn(const std::string& text, const std::string& section,
     return statuses;
 }
 
+// A literal text as the manual page sets it: its spaces unbreakable and
+// never stretched, its hyphens plain.
+std::string roffLiteral(const std::string& text) {
+    std::string literal;
+    for (const char c : text) {
+        literal += c == ' ' ? "\\ " : c == '-' ? "\\-" : std::string(1, c);
+    }
+    return literal;
+}
+
 TEST(Documentation, StatesEveryMessageOfTheProgramWordForWord) {
     const std::string readme = withSingleSpaces(readDocument(RYCHECK_README));
     const std::string manual = readDocument(RYCHECK_MANUAL);
@@ -72,7 +86,7 @@ TEST(Documentation, StatesEveryMessageOfTheProgramWordForWord) {
     EXPECT_EQ(messages.size(), 5U) << "the two file messages and the three for memory";
     for (const std::string& message : messages) {
         EXPECT_NE(readme.find("`" + message + "`"), std::string::npos) << "README: " << message;
-        EXPECT_NE(manual.find("\"" + message + "\""), std::string::npos) << "manual: " << message;
+        EXPECT_NE(manual.find(roffLiteral(message)), std::string::npos) << "manual: " << message;
     }
 }
 
@@ -88,6 +102,62 @@ TEST(Documentation, ListsTheExitStatusesTheProgramGives) {
     EXPECT_EQ(statusesIn(manual, ".SH EXIT STATUS", "\n.SH ", std::regex("\n\\.B ([0-9]+)\n")),
               given);
 }
+
+#ifndef _WIN32
+
+// Counts characters, not bytes: the page is rendered in UTF-8.
+std::size_t columns(const std::string& line) {
+    std::size_t count = 0;
+    for (const char c : line) {
+        count += (static_cast<unsigned char>(c) & 0xc0U) == 0x80U ? 0 : 1;
+    }
+    return count;
+}
+
+// Rendered for a terminal of 80 columns, as man does it, the page fits and
+// every literal text stands whole on one line: not hyphenated, its spaces
+// not stretched, so that a user who copies it gets the program's bytes. The
+// lines of its example are the program's own output for the example's files.
+TEST(Documentation, ManualPageAt80ColumnsKeepsEveryLiteralWhole) {
+    const ScratchDir dir("AACCGGTTAACC\n", "ACCGGTTAAC\nAACCGGTTAA\nACC\nA\n");
+    const std::string command = "MANWIDTH=80 LC_ALL=C.UTF-8 man --warnings -l '" +
+                                std::string(RYCHECK_MANUAL) + "' >'" + dir.file("page") + "' 2>'" +
+                                dir.file("warnings") + "'";
+    if (std::system(command.c_str()) != 0) {
+        GTEST_SKIP() << "no man to render the page: " << readWholeFile(dir.file("warnings"));
+    }
+    EXPECT_EQ(readWholeFile(dir.file("warnings")), "");
+    std::vector<std::string> lines;
+    std::istringstream page(readWholeFile(dir.file("page")));
+    for (std::string line; std::getline(page, line);) {
+        EXPECT_LE(columns(line), 80U) << line;
+        lines.push_back(line.substr(std::min(line.find_first_not_of(' '), line.size())));
+    }
+    const auto onALine = [&lines](const std::string& text) {
+        return std::any_of(lines.begin(), lines.end(), [&text](const std::string& line) {
+            return line.find(text) != std::string::npos;
+        });
+    };
+    std::vector<std::string> literals = {
+        "[Expected Result = FOUND]",       "[Expected Result = NOT FOUND]",
+        "[Actual Result = FOUND]",         "[Actual Result = NOT FOUND]",
+        "Vector total size is: ",          "Genome: ",
+        "Press any key to continue . . . "};
+    for (const std::string& message : messagesInTheProgram()) {
+        literals.push_back(message);
+    }
+    for (const std::string& literal : literals) {
+        EXPECT_TRUE(onALine(literal)) << "not whole on one line: \"" << literal << '"';
+    }
+    const RunResult run = runRycheck(dir);
+    std::istringstream output(run.output);
+    for (std::string line; std::getline(output, line);) {
+        EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end())
+            << "the example lacks the line " << line;
+    }
+}
+
+#endif
 
 // The version is set once, in CMakeLists.txt; the page's header names it.
 TEST(Documentation, ManualPageIsOfThisVersion) {
