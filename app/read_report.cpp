@@ -48,8 +48,9 @@ int ryWordCode(const std::string& word) {
 }
 
 // The plain scan of containsWord. The report calls it directly, so that the
-// compiler builds it into the report's loop: a call per read cost a twentieth
-// of a run with many reads.
+// compiler builds it into the report's loop, as it does with a function of
+// this file alone but not with containsWord, which others call too
+// (bench/README.md has the measurement).
 bool scanFinds(const std::vector<PackedWord>& words, const std::string& word) {
     if (word.size() != kWordLength) {
         return false;
@@ -66,8 +67,8 @@ bool scanFinds(const std::vector<PackedWord>& words, const std::string& word) {
     // them: with a branch per entry, the scan's speed hung on how the loop
     // happened to be laid out in memory. The head alone tells all but a few
     // entries apart, so the full test is rarely reached. The entries are read
-    // through a plain pointer, bounded once by the loops: a checked index per
-    // entry, as in hardened builds, cost a tenth of a run with many reads.
+    // through a plain pointer, bounded once by the loops, so that a hardened
+    // build does not check an index per entry.
     const PackedWord* const entries = words.data();
     const std::size_t count = words.size();
     std::size_t i = 0;

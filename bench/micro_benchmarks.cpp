@@ -9,7 +9,7 @@
 #include "app/read_report.h"
 #include "index/word_tree.h"
 #include "input/sequence_input.h"
-#include "tests/test_data.h"
+#include "tests/harness/test_data.h"
 
 namespace {
 

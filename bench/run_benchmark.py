@@ -32,7 +32,7 @@ UNHARDENED = ROOT / "build" / "bench-unhardened" / "rycheck"
 GENERATOR = BUILD / "bench" / "make_workload"
 MICRO = BUILD / "bench" / "rycheck_micro_benchmarks"
 DIGESTS = ROOT / "bench" / "digests.txt"
-PLOT = ROOT / "docs" / "scaling.png"
+PLOT = ROOT / "bench" / "scaling.png"
 TIME = "/usr/bin/time"
 
 # name: (generator arguments, bytes of RSS allowed per genome base, bytes

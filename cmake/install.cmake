@@ -1,5 +1,5 @@
 # What `cmake --install` and the packages put in place, in three components:
-#   (default)   the program, the README with its plot, the examples;
+#   (default)   the program, the README, the examples;
 #   plain       the licence, the changelog and the manual page as they are,
 #               for `cmake --install`, the .tar.gz and the .zip;
 #   debian      the same in the forms Debian's policy asks for: a DEP-5
@@ -25,14 +25,15 @@ if(CMAKE_OBJCOPY AND NOT WIN32)
 endif()
 
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
-# Where the README's link to it leads.
-install(FILES docs/scaling.png DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 install(FILES examples/genome_file.txt examples/reads.txt
     DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 
 install(FILES LICENSE CHANGELOG.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT plain)
 install(FILES docs/rycheck.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT plain)
 
+# Who answers for rycheck upstream, for the copyright file; empty until the
+# project has an address to give.
+set(RYCHECK_UPSTREAM_CONTACT "" CACHE STRING "Upstream's contact: Name <address>")
 # Who signs the Debian changelog and the .deb's Maintainer field.
 set(RYCHECK_MAINTAINER "The rycheck developers <rycheck@example.org>"
     CACHE STRING "The maintainer of the .deb: Name <address>")
@@ -52,7 +53,17 @@ if(RYCHECK_GZIP AND NOT WIN32)
     add_custom_target(rycheck_debian_docs ALL DEPENDS ${debian}/changelog.gz ${debian}/rycheck.1.gz)
     install(FILES ${debian}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR}
         COMPONENT debian EXCLUDE_FROM_ALL)
-    install(FILES cmake/debian-copyright DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright
+    # The copyright file names upstream's contact and the source's home only
+    # when the project sets them (RYCHECK_UPSTREAM_CONTACT, project(HOMEPAGE_URL)).
+    set(upstream_fields "")
+    if(RYCHECK_UPSTREAM_CONTACT)
+        string(APPEND upstream_fields "\nUpstream-Contact: ${RYCHECK_UPSTREAM_CONTACT}")
+    endif()
+    if(PROJECT_HOMEPAGE_URL)
+        string(APPEND upstream_fields "\nSource: ${PROJECT_HOMEPAGE_URL}")
+    endif()
+    configure_file(cmake/debian-copyright.in ${debian}/copyright @ONLY)
+    install(FILES ${debian}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR}
         COMPONENT debian EXCLUDE_FROM_ALL)
     install(FILES ${debian}/rycheck.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
         COMPONENT debian EXCLUDE_FROM_ALL)

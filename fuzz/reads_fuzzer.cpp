@@ -3,19 +3,13 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "fuzz/fuzz_check.h"
 #include "input/sequence_input.h"
 
 namespace {
-
-void check(bool holds) {
-    if (!holds) {
-        std::abort();
-    }
-}
 
 // The lines of a text-mode file: the text ends at the first byte 26, a line
 // feed ends a line, a carriage return right before it belongs to the line end,

@@ -1,39 +1,19 @@
 // The tree from arbitrary lists of words of up to ten bytes, looked up with
-// arbitrary reads, against a brute-force statement of what it must find.
+// arbitrary reads, against the statement of what it must find (tests/harness/tree_model.h).
 // LeakSanitizer checks after every input that freeTree released every node.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "fuzz/fuzz_check.h"
 #include "index/word_tree.h"
+#include "tree_model.h"
 
 namespace {
-
-void check(bool holds) {
-    if (!holds) {
-        std::abort();
-    }
-}
-
-// Found exactly when the read is non-empty, all "r"/"y", and a prefix of some
-// word's leading run of "r"/"y".
-bool bruteForceFinds(const std::vector<std::string>& words, const std::string& read) {
-    if (read.empty() || read.find_first_not_of("ry") != std::string::npos) {
-        return false;
-    }
-    for (const std::string& word : words) {
-        const std::size_t run = std::min(word.find_first_not_of("ry"), word.size());
-        if (read.size() <= run && word.compare(0, read.size(), read) == 0) {
-            return true;
-        }
-    }
-    return false;
-}
 
 // Mostly "r" and "y", so that deep paths are common, with any byte now and then.
 std::string someWord(FuzzedDataProvider& input, std::size_t longest) {
@@ -59,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(countNodes(root) <= 2047);
     while (input.remaining_bytes() > 0) {
         const std::string read = someWord(input, 14);
-        check(findRead(root, read) == bruteForceFinds(words, read));
+        check(findRead(root, read) == treeShouldFind(words, read));
     }
     freeTree(root);
     return 0;

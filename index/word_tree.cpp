@@ -32,7 +32,7 @@ TreeNode* buildTree(const std::vector<std::string>& words) {
 
 void insertWord(TreeNode*& root, const std::string& word) {
     if (root == nullptr) {
-        root = new TreeNode{};
+        root = newNode('\0');  // the empty prefix: no symbol
     }
     TreeNode* node = root;
     for (const char symbol : word) {

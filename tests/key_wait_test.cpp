@@ -1,356 +1,28 @@
 // The wait at the end of a run, on a real (pseudo-)terminal, under a stand-in
-// for an interactive shell with job control.
+// for an interactive shell with job control (POSIX only).
 
 #include <gtest/gtest.h>
 
-#ifdef _WIN32
-
-// On Windows the command processor's "pause" does the waiting; this test
-// drives the program's own wait, which needs a POSIX pseudo-terminal.
-TEST(KeyWait, NeedsAPosixTerminal) { GTEST_SKIP() << "pseudo-terminals are a POSIX facility"; }
-
-#else
-
 #include <fcntl.h>
-#include <poll.h>
-// forkpty: <pty.h> on Linux, <util.h> on macOS and NetBSD/OpenBSD, <libutil.h>
-// on FreeBSD.
-#if __has_include(<pty.h>)
-#include <pty.h>
-#elif __has_include(<util.h>)
-#include <util.h>
-#else
-#include <libutil.h>
-#endif
-#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <array>
-#include <chrono>
 #include <csignal>
-#include <cstdlib>
 #include <string>
-#include <thread>
 #include <tuple>
 #include <vector>
 
 #include "case_name.h"
+#include "job_control_shell.h"
 #include "run_program.h"
 #include "test_data.h"
 #include "test_files.h"
 
 namespace {
 
-const std::string kPrompt = "Press any key to continue . . . ";
 const std::string kReport = "Genome: ryy[Expected Result = NOT FOUND][Actual Result = FOUND]";
-
-// How the program is started on the terminal.
-struct Start {
-    bool inputFromNullDevice = false;      // standard input is not the terminal
-    bool outputToFile = false;             // standard output goes to "output.txt"
-    bool inBackground = false;             // as "rycheck &": the shell keeps the terminal
-    bool nonBlockingTerminal = false;      // O_NONBLOCK left on the terminal by another program
-    std::vector<int> ignoredSignals = {};  // set to ignored before the program starts
-    std::vector<int> blockedSignals = {};  // blocked before the program starts
-    std::string typedAhead = {};           // a line typed for the shell before the start
-    int tcsetattrDelayMilliseconds = 0;    // every tcsetattr of the program returns this late
-};
-
-// What the stand-in shell reports, one line per event (see runShell), and
-// the terminal's output.
-struct TerminalRun {
-    pid_t shell = -1;
-    pid_t program = -1;
-    int terminal = -1;    // our side of the pseudo-terminal
-    int events = -1;      // the shell's reports
-    int commands = -1;    // what the shell is told to do after a stop
-    std::string output;   // everything the terminal showed
-    std::string pending;  // the shell's reports not yet taken
-};
-
-// Appends the next piece of what `from` delivers to `into`. False when `from`
-// ends or stays quiet for `milliseconds`, so a test fails rather than hangs.
-bool readMore(int from, std::string& into, int milliseconds) {
-    pollfd ready = {from, POLLIN, 0};
-    char chunk[4096];
-    if (poll(&ready, 1, milliseconds) <= 0) {
-        return false;
-    }
-    const ssize_t got = read(from, chunk, sizeof chunk);
-    if (got <= 0) {
-        return false;
-    }
-    into.append(chunk, static_cast<std::size_t>(got));
-    return true;
-}
-
-// Appends what `from` delivers to `into` until `marker` is in it.
-bool readUntil(int from, std::string& into, const std::string& marker, int milliseconds = 5000) {
-    while (into.find(marker) == std::string::npos) {
-        if (!readMore(from, into, milliseconds)) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// Takes the next line of what `from` delivers, keeping the rest in `buffer`.
-bool readLine(int from, std::string& buffer, std::string& line, int milliseconds = 5000) {
-    if (!readUntil(from, buffer, "\n", milliseconds)) {
-        return false;
-    }
-    const std::size_t end = buffer.find('\n');
-    line = buffer.substr(0, end);
-    buffer.erase(0, end + 1);
-    return true;
-}
-
-bool isCooked(int terminal) {
-    termios settings = {};
-    return tcgetattr(terminal, &settings) == 0 && (settings.c_lflag & ICANON) != 0 &&
-           (settings.c_lflag & ECHO) != 0;
-}
-
-// Bytes the terminal still holds for a reader; it is left in line mode again.
-long pendingInput(int terminal) {
-    termios saved = {};
-    tcgetattr(terminal, &saved);
-    termios raw = saved;
-    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON);
-    raw.c_cc[VMIN] = 0;
-    raw.c_cc[VTIME] = 0;
-    tcsetattr(terminal, TCSANOW, &raw);
-    char left[64];
-    const ssize_t got = read(terminal, left, sizeof left);
-    tcsetattr(terminal, TCSANOW, &saved);
-    return got < 0 ? 0 : got;
-}
-
-void report(int events, const std::string& line) {
-    const std::string text = line + "\n";
-    [[maybe_unused]] const ssize_t ignored = write(events, text.data(), text.size());
-}
-
-[[noreturn]] void startProgram(const ScratchDir& dir, const Start& start) {
-    // Job control as a shell does it: a process group of its own, in front
-    // unless started in the background.
-    setpgid(0, 0);
-    if (!start.inBackground) {
-        tcsetpgrp(STDIN_FILENO, getpid());
-    }
-    std::signal(SIGTTOU, SIG_DFL);
-    for (const int signal_number : start.ignoredSignals) {
-        std::signal(signal_number, SIG_IGN);
-    }
-    sigset_t blocked;
-    sigemptyset(&blocked);
-    for (const int signal_number : start.blockedSignals) {
-        sigaddset(&blocked, signal_number);
-    }
-    sigprocmask(SIG_BLOCK, &blocked, nullptr);
-    const rlimit noCore = {0, 0};  // SIGQUIT and others would leave one behind
-    setrlimit(RLIMIT_CORE, &noCore);
-    // The sanitizers' runtime takes SIGSEGV, SIGBUS and SIGFPE for itself,
-    // even when they were ignored at the start; here they are the program's.
-    std::string sanitizerOptions = "handle_segv=0:handle_sigbus=0:handle_sigfpe=0";
-#ifdef RYCHECK_SLOW_TCSETATTR
-    if (start.tcsetattrDelayMilliseconds != 0) {
-        setenv("RYCHECK_TEST_TCSETATTR_DELAY_MS",
-               std::to_string(start.tcsetattrDelayMilliseconds).c_str(), 1);
-        setenv("LD_PRELOAD", RYCHECK_SLOW_TCSETATTR, 1);
-        // The sanitizers' runtime wants to be loaded first; here it comes second.
-        sanitizerOptions += ":verify_asan_link_order=0";
-    }
-#endif
-    setenv("ASAN_OPTIONS", sanitizerOptions.c_str(), 1);
-    execRycheck(dir, {.inputFromTest = !start.inputFromNullDevice,
-                      .outputPath = start.outputToFile ? "output.txt" : ""});
-}
-
-// The number of bytes the terminal holds for a reader in line mode.
-int lineInputWaiting(int terminal) {
-    int bytes = 0;
-    return ioctl(terminal, FIONREAD, &bytes) == 0 ? bytes : 0;
-}
-
-// The session leader of the terminal, in the part of an interactive shell:
-// it starts the program as a job, in front or in the background, and each
-// time the program stops it takes the terminal back, puts its own settings
-// in place again and does as it is told on `commands`:
-//   "fg"      continue the job in front, as fg does
-//   "bg"      continue it in the background, as bg does
-//   "kill N"  send it signal N, then SIGCONT, as kill does to a stopped job
-// It reports on `events`:
-//   "program PID"
-//   "stopped cooked" or "stopped raw", the program's terminal settings as it stopped
-//   "ended by status N" or "ended by signal N", then "cooked" or "raw" (the
-//   settings) and "left N" (input bytes still unread on the terminal)
-[[noreturn]] void runShell(const ScratchDir& dir, const Start& start, int events, int commands) {
-    std::signal(SIGTTOU, SIG_IGN);  // to take the terminal back from the background
-    termios shellSettings = {};
-    tcgetattr(STDIN_FILENO, &shellSettings);
-    if (start.nonBlockingTerminal) {
-        fcntl(STDIN_FILENO, F_SETFL, fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
-    }
-    for (int tries = 0; lineInputWaiting(STDIN_FILENO) < static_cast<int>(start.typedAhead.size());
-         ++tries) {
-        if (tries == 5000) {
-            _exit(1);
-        }
-        usleep(1000);
-    }
-    const pid_t program = fork();
-    if (program == 0) {
-        startProgram(dir, start);
-    }
-    setpgid(program, program);
-    if (!start.inBackground) {
-        tcsetpgrp(STDIN_FILENO, program);
-    }
-    report(events, "program " + std::to_string(program));
-    std::string buffer;
-    for (;;) {
-        int status = 0;
-        if (waitpid(program, &status, WUNTRACED) < 0) {
-            _exit(1);
-        }
-        const std::string settings = isCooked(STDIN_FILENO) ? "cooked" : "raw";
-        tcsetpgrp(STDIN_FILENO, getpgrp());
-        if (WIFSTOPPED(status)) {
-            report(events, "stopped " + settings);
-            tcsetattr(STDIN_FILENO, TCSADRAIN, &shellSettings);
-            std::string command;
-            if (!readLine(commands, buffer, command)) {
-                _exit(1);
-            }
-            if (command == "fg") {
-                tcsetpgrp(STDIN_FILENO, program);
-            } else if (command.rfind("kill ", 0) == 0) {
-                kill(-program, std::stoi(command.substr(5)));
-            }
-            kill(-program, SIGCONT);
-            continue;
-        }
-        std::string ended = WIFEXITED(status) ? "ended by status " : "ended by signal ";
-        ended += std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : WTERMSIG(status));
-        ended += " " + settings + " left ";
-        ended += std::to_string(pendingInput(STDIN_FILENO));
-        report(events, ended);
-        _exit(0);
-    }
-}
-
-TerminalRun startOnTerminal(const ScratchDir& dir, const Start& start = {}) {
-    TerminalRun run;
-    int eventEnds[2];
-    int commandEnds[2];
-    if (pipe(eventEnds) != 0 || pipe(commandEnds) != 0) {
-        return run;
-    }
-    run.shell = forkpty(&run.terminal, nullptr, nullptr, nullptr);
-    if (run.shell == 0) {
-        close(eventEnds[0]);
-        close(commandEnds[1]);
-        runShell(dir, start, eventEnds[1], commandEnds[0]);
-    }
-    close(eventEnds[1]);
-    close(commandEnds[0]);
-    run.events = eventEnds[0];
-    run.commands = commandEnds[1];
-    if (!start.typedAhead.empty()) {
-        [[maybe_unused]] const ssize_t typed =
-            write(run.terminal, start.typedAhead.data(), start.typedAhead.size());
-    }
-    std::string line;
-    if (readLine(run.events, run.pending, line) && line.rfind("program ", 0) == 0) {
-        run.program = std::stoi(line.substr(8));
-    }
-    return run;
-}
-
-// The shell's next report, or "" when it has none within `milliseconds`.
-std::string nextEvent(TerminalRun& run, int milliseconds = 5000) {
-    std::string line;
-    return readLine(run.events, run.pending, line, milliseconds) ? line : "";
-}
-
-void tellShell(const TerminalRun& run, const std::string& command) {
-    const std::string line = command + "\n";
-    ASSERT_EQ(write(run.commands, line.data(), line.size()), static_cast<ssize_t>(line.size()));
-}
-
-void type(const TerminalRun& run, const std::string& keys) {
-    ASSERT_EQ(write(run.terminal, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
-}
-
-void pauseFor(int milliseconds) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-}
-
-std::size_t occurrences(const std::string& text, const std::string& piece) {
-    std::size_t count = 0;
-    for (std::size_t at = text.find(piece); at != std::string::npos;
-         at = text.find(piece, at + 1)) {
-        ++count;
-    }
-    return count;
-}
-
-// Waits until the terminal has shown the prompt `count` times in all.
-bool awaitPrompts(TerminalRun& run, std::size_t count = 1) {
-    while (occurrences(run.output, kPrompt) < count) {
-        if (!readMore(run.terminal, run.output, 5000)) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// qemu's user mode reports a signal that dumps core ("qemu: uncaught target
-// signal 3 (Quit) - core dumped") on the terminal; that line is not the
-// program's.
-void dropEmulatorReports(std::string& output) {
-    for (std::size_t at = output.find("qemu: "); at != std::string::npos;
-         at = output.find("qemu: ", at)) {
-        const std::size_t end = output.find("\r\n", at);
-        output.erase(at, end == std::string::npos ? std::string::npos : end + 2 - at);
-    }
-}
-
-// Ends the run: the rest of what the terminal shows is collected, and a
-// program that is still waiting after a failed test is killed.
-void finish(TerminalRun& run) {
-    if (run.program > 0) {
-        kill(-run.program, SIGKILL);
-    }
-    close(run.commands);
-    readUntil(run.terminal, run.output, "\x01never printed");
-    waitpid(run.shell, nullptr, 0);
-    close(run.terminal);
-    close(run.events);
-    if (runsThroughEmulator()) {
-        dropEmulatorReports(run.output);
-    }
-}
-
-// The shell's report of a program that ended, with the terminal in line mode
-// again and `left` bytes of input unread: none, unless the test typed some
-// for the shell.
-std::string exitedWithTheTerminalBack(int code, int left = 0) {
-    return "ended by status " + std::to_string(code) + " cooked left " + std::to_string(left);
-}
-std::string killedWithTheTerminalBack(int signal) {
-    return "ended by signal " + std::to_string(signal) + " cooked left 0";
-}
-
-// What the terminal showed after the first prompt.
-std::string afterThePrompt(const std::string& output) {
-    const std::size_t at = output.find(kPrompt);
-    return at == std::string::npos ? "(no prompt) " + output : output.substr(at + kPrompt.size());
-}
 
 // "fg" for a stopped program: the wait sets itself up again, so that the
 // terminal has shown the prompt `prompts` times in all, and one key ends it
@@ -693,10 +365,6 @@ TEST_P(StoppedJob, EndsWhenKilled) {
     EXPECT_EQ(run.output, way.shown);
 }
 
-// As "kill %1" does it: the signal, then SIGCONT. The job ends at once,
-// from the background, however it stopped; and where it stopped after the
-// prompt without a chance to end the line (SIGSTOP, then "bg"), it leaves
-// that line and the terminal to the shell in front.
 INSTANTIATE_TEST_SUITE_P(KeyWait, StoppedJob,
                          testing::Combine(testing::ValuesIn(kStopCases),
                                           testing::Values(SIGTERM, SIGINT, SIGHUP)),
@@ -787,10 +455,6 @@ bool tcsetattrCanBeHeldUp() {
 
 using Race = KeyWaitCase<RaceCase>;
 
-// Signals and keys that come while the program changes the terminal's
-// settings: each tcsetattr of the program is held up, and the second event
-// comes while it is. A control key that comes once line mode is back is
-// echoed by the terminal, as it is for any program.
 TEST_P(Race, LeavesNoTerminalRaw) {
     if (!tcsetattrCanBeHeldUp()) {
         GTEST_SKIP() << "holding up tcsetattr needs LD_PRELOAD, outside an emulator";
@@ -829,5 +493,3 @@ TEST_F(KeyWait, CtrlZWhileTheWaitSetsItselfUpStopsAfterThePrompt) {
 }
 
 }  // namespace
-
-#endif

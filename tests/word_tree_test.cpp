@@ -6,25 +6,11 @@
 #include <vector>
 
 #include "test_data.h"
+#include "tree_model.h"
 
 namespace {
 
 using Words = std::vector<std::string>;
-
-// The tree's contract, stated directly: the read is non-empty, made of "r"
-// and "y" only, and a prefix of the leading "r"/"y" run of some word.
-bool modelFinds(const Words& words, const std::string& read) {
-    if (read.empty() || read.find_first_not_of("ry") != std::string::npos) {
-        return false;
-    }
-    for (const std::string& word : words) {
-        const std::string run = word.substr(0, word.find_first_not_of("ry"));
-        if (run.compare(0, read.size(), read) == 0 && read.size() <= run.size()) {
-            return true;
-        }
-    }
-    return false;
-}
 
 // Every string of "r" and "y" up to `longest` symbols, the empty one included.
 Words allRyStrings(std::size_t longest) {
@@ -68,7 +54,7 @@ TEST(WordTree, NodeCountsAndLookupsMatchTheContract) {
         TreeNode* root = buildTree(c.words);
         EXPECT_EQ(countNodes(root), c.nodes) << c.name;
         for (const std::string& read : reads) {
-            ASSERT_EQ(findRead(root, read), modelFinds(c.words, read))
+            ASSERT_EQ(findRead(root, read), treeShouldFind(c.words, read))
                 << c.name << ", read \"" << read << '"';
         }
         freeTree(root);

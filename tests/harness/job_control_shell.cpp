@@ -1,0 +1,303 @@
+#include "job_control_shell.h"
+
+#include <fcntl.h>
+#include <poll.h>
+// forkpty: <pty.h> on Linux, <util.h> on macOS and NetBSD/OpenBSD, <libutil.h>
+// on FreeBSD.
+#if __has_include(<pty.h>)
+#include <pty.h>
+#elif __has_include(<util.h>)
+#include <util.h>
+#else
+#include <libutil.h>
+#endif
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <thread>
+
+#include "run_program.h"
+
+namespace {
+
+// Appends the next piece of what `from` delivers to `into`. False when `from`
+// ends or stays quiet for `milliseconds`, so a test fails rather than hangs.
+bool readMore(int from, std::string& into, int milliseconds) {
+    pollfd ready = {from, POLLIN, 0};
+    char chunk[4096];
+    if (poll(&ready, 1, milliseconds) <= 0) {
+        return false;
+    }
+    const ssize_t got = read(from, chunk, sizeof chunk);
+    if (got <= 0) {
+        return false;
+    }
+    into.append(chunk, static_cast<std::size_t>(got));
+    return true;
+}
+
+// Takes the next line of what `from` delivers, keeping the rest in `buffer`.
+bool readLine(int from, std::string& buffer, std::string& line, int milliseconds = 5000) {
+    if (!readUntil(from, buffer, "\n", milliseconds)) {
+        return false;
+    }
+    const std::size_t end = buffer.find('\n');
+    line = buffer.substr(0, end);
+    buffer.erase(0, end + 1);
+    return true;
+}
+
+bool isCooked(int terminal) {
+    termios settings = {};
+    return tcgetattr(terminal, &settings) == 0 && (settings.c_lflag & ICANON) != 0 &&
+           (settings.c_lflag & ECHO) != 0;
+}
+
+// Bytes the terminal still holds for a reader; it is left in line mode again.
+long pendingInput(int terminal) {
+    termios saved = {};
+    tcgetattr(terminal, &saved);
+    termios raw = saved;
+    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+    raw.c_cc[VMIN] = 0;
+    raw.c_cc[VTIME] = 0;
+    tcsetattr(terminal, TCSANOW, &raw);
+    char left[64];
+    const ssize_t got = read(terminal, left, sizeof left);
+    tcsetattr(terminal, TCSANOW, &saved);
+    return got < 0 ? 0 : got;
+}
+
+void report(int events, const std::string& line) {
+    const std::string text = line + "\n";
+    [[maybe_unused]] const ssize_t ignored = write(events, text.data(), text.size());
+}
+
+[[noreturn]] void startProgram(const ScratchDir& dir, const Start& start) {
+    // Job control as a shell does it: a process group of its own, in front
+    // unless started in the background.
+    setpgid(0, 0);
+    if (!start.inBackground) {
+        tcsetpgrp(STDIN_FILENO, getpid());
+    }
+    std::signal(SIGTTOU, SIG_DFL);
+    for (const int signal_number : start.ignoredSignals) {
+        std::signal(signal_number, SIG_IGN);
+    }
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    for (const int signal_number : start.blockedSignals) {
+        sigaddset(&blocked, signal_number);
+    }
+    sigprocmask(SIG_BLOCK, &blocked, nullptr);
+    const rlimit noCore = {0, 0};  // SIGQUIT and others would leave one behind
+    setrlimit(RLIMIT_CORE, &noCore);
+    // The sanitizers' runtime takes SIGSEGV, SIGBUS and SIGFPE for itself,
+    // even when they were ignored at the start; here they are the program's.
+    std::string sanitizerOptions = "handle_segv=0:handle_sigbus=0:handle_sigfpe=0";
+#ifdef RYCHECK_SLOW_TCSETATTR
+    if (start.tcsetattrDelayMilliseconds != 0) {
+        setenv("RYCHECK_TEST_TCSETATTR_DELAY_MS",
+               std::to_string(start.tcsetattrDelayMilliseconds).c_str(), 1);
+        setenv("LD_PRELOAD", RYCHECK_SLOW_TCSETATTR, 1);
+        // The sanitizers' runtime wants to be loaded first; here it comes second.
+        sanitizerOptions += ":verify_asan_link_order=0";
+    }
+#endif
+    setenv("ASAN_OPTIONS", sanitizerOptions.c_str(), 1);
+    execRycheck(dir, {.inputFromTest = !start.inputFromNullDevice,
+                      .outputPath = start.outputToFile ? "output.txt" : ""});
+}
+
+// The number of bytes the terminal holds for a reader in line mode.
+int lineInputWaiting(int terminal) {
+    int bytes = 0;
+    return ioctl(terminal, FIONREAD, &bytes) == 0 ? bytes : 0;
+}
+
+// The session leader of the terminal, in the part of an interactive shell:
+// it starts the program as a job, in front or in the background, and each
+// time the program stops it takes the terminal back, puts its own settings
+// in place again and does as it is told on `commands`:
+//   "fg"      continue the job in front, as fg does
+//   "bg"      continue it in the background, as bg does
+//   "kill N"  send it signal N, then SIGCONT, as kill does to a stopped job
+// It reports on `events`:
+//   "program PID"
+//   "stopped cooked" or "stopped raw", the program's terminal settings as it stopped
+//   "ended by status N" or "ended by signal N", then "cooked" or "raw" (the
+//   settings) and "left N" (input bytes still unread on the terminal)
+[[noreturn]] void runShell(const ScratchDir& dir, const Start& start, int events, int commands) {
+    std::signal(SIGTTOU, SIG_IGN);  // to take the terminal back from the background
+    termios shellSettings = {};
+    tcgetattr(STDIN_FILENO, &shellSettings);
+    if (start.nonBlockingTerminal) {
+        fcntl(STDIN_FILENO, F_SETFL, fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
+    }
+    for (int tries = 0; lineInputWaiting(STDIN_FILENO) < static_cast<int>(start.typedAhead.size());
+         ++tries) {
+        if (tries == 5000) {
+            _exit(1);
+        }
+        usleep(1000);
+    }
+    const pid_t program = fork();
+    if (program == 0) {
+        startProgram(dir, start);
+    }
+    setpgid(program, program);
+    if (!start.inBackground) {
+        tcsetpgrp(STDIN_FILENO, program);
+    }
+    report(events, "program " + std::to_string(program));
+    std::string buffer;
+    for (;;) {
+        int status = 0;
+        if (waitpid(program, &status, WUNTRACED) < 0) {
+            _exit(1);
+        }
+        const std::string settings = isCooked(STDIN_FILENO) ? "cooked" : "raw";
+        tcsetpgrp(STDIN_FILENO, getpgrp());
+        if (WIFSTOPPED(status)) {
+            report(events, "stopped " + settings);
+            tcsetattr(STDIN_FILENO, TCSADRAIN, &shellSettings);
+            std::string command;
+            if (!readLine(commands, buffer, command)) {
+                _exit(1);
+            }
+            if (command == "fg") {
+                tcsetpgrp(STDIN_FILENO, program);
+            } else if (command.rfind("kill ", 0) == 0) {
+                kill(-program, std::stoi(command.substr(5)));
+            }
+            kill(-program, SIGCONT);
+            continue;
+        }
+        std::string ended = WIFEXITED(status) ? "ended by status " : "ended by signal ";
+        ended += std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : WTERMSIG(status));
+        ended += " " + settings + " left ";
+        ended += std::to_string(pendingInput(STDIN_FILENO));
+        report(events, ended);
+        _exit(0);
+    }
+}
+
+std::size_t occurrences(const std::string& text, const std::string& piece) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(piece); at != std::string::npos;
+         at = text.find(piece, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// qemu's user mode reports a signal that dumps core ("qemu: uncaught target
+// signal 3 (Quit) - core dumped") on the terminal; that line is not the
+// program's.
+void dropEmulatorReports(std::string& output) {
+    for (std::size_t at = output.find("qemu: "); at != std::string::npos;
+         at = output.find("qemu: ", at)) {
+        const std::size_t end = output.find("\r\n", at);
+        output.erase(at, end == std::string::npos ? std::string::npos : end + 2 - at);
+    }
+}
+
+}  // namespace
+
+bool readUntil(int from, std::string& into, const std::string& marker, int milliseconds) {
+    while (into.find(marker) == std::string::npos) {
+        if (!readMore(from, into, milliseconds)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+TerminalRun startOnTerminal(const ScratchDir& dir, const Start& start) {
+    TerminalRun run;
+    int eventEnds[2];
+    int commandEnds[2];
+    if (pipe(eventEnds) != 0 || pipe(commandEnds) != 0) {
+        return run;
+    }
+    run.shell = forkpty(&run.terminal, nullptr, nullptr, nullptr);
+    if (run.shell == 0) {
+        close(eventEnds[0]);
+        close(commandEnds[1]);
+        runShell(dir, start, eventEnds[1], commandEnds[0]);
+    }
+    close(eventEnds[1]);
+    close(commandEnds[0]);
+    run.events = eventEnds[0];
+    run.commands = commandEnds[1];
+    if (!start.typedAhead.empty()) {
+        [[maybe_unused]] const ssize_t typed =
+            write(run.terminal, start.typedAhead.data(), start.typedAhead.size());
+    }
+    std::string line;
+    if (readLine(run.events, run.pending, line) && line.rfind("program ", 0) == 0) {
+        run.program = std::stoi(line.substr(8));
+    }
+    return run;
+}
+
+std::string nextEvent(TerminalRun& run, int milliseconds) {
+    std::string line;
+    return readLine(run.events, run.pending, line, milliseconds) ? line : "";
+}
+
+void tellShell(const TerminalRun& run, const std::string& command) {
+    const std::string line = command + "\n";
+    ASSERT_EQ(write(run.commands, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+}
+
+void type(const TerminalRun& run, const std::string& keys) {
+    ASSERT_EQ(write(run.terminal, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+}
+
+void pauseFor(int milliseconds) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+bool awaitPrompts(TerminalRun& run, std::size_t count) {
+    while (occurrences(run.output, kPrompt) < count) {
+        if (!readMore(run.terminal, run.output, 5000)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void finish(TerminalRun& run) {
+    if (run.program > 0) {
+        kill(-run.program, SIGKILL);
+    }
+    close(run.commands);
+    readUntil(run.terminal, run.output, "\x01never printed");
+    waitpid(run.shell, nullptr, 0);
+    close(run.terminal);
+    close(run.events);
+    if (runsThroughEmulator()) {
+        dropEmulatorReports(run.output);
+    }
+}
+
+std::string exitedWithTheTerminalBack(int code, int left) {
+    return "ended by status " + std::to_string(code) + " cooked left " + std::to_string(left);
+}
+std::string killedWithTheTerminalBack(int signal) {
+    return "ended by signal " + std::to_string(signal) + " cooked left 0";
+}
+
+std::string afterThePrompt(const std::string& output) {
+    const std::size_t at = output.find(kPrompt);
+    return at == std::string::npos ? "(no prompt) " + output : output.substr(at + kPrompt.size());
+}

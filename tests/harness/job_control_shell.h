@@ -1,0 +1,84 @@
+#pragma once
+
+// A stand-in for an interactive shell with job control, for the tests of the
+// key wait: it starts the program as a job on a pseudo-terminal, in front or
+// in the background, reports each stop and the end with the terminal's
+// settings as the program left them, and after a stop does as the test tells
+// it ("fg", "bg", "kill N"). The test types on the terminal's other side and
+// reads what it shows.
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "test_files.h"
+
+// The wait's prompt, as the program prints it.
+inline const std::string kPrompt = "Press any key to continue . . . ";
+
+// How the program is started on the terminal.
+struct Start {
+    bool inputFromNullDevice = false;      // standard input is not the terminal
+    bool outputToFile = false;             // standard output goes to "output.txt"
+    bool inBackground = false;             // as "rycheck &": the shell keeps the terminal
+    bool nonBlockingTerminal = false;      // O_NONBLOCK left on the terminal by another program
+    std::vector<int> ignoredSignals = {};  // set to ignored before the program starts
+    std::vector<int> blockedSignals = {};  // blocked before the program starts
+    std::string typedAhead = {};           // a line typed for the shell before the start
+    int tcsetattrDelayMilliseconds = 0;    // every tcsetattr of the program returns this late
+};
+
+// What the stand-in shell reports, one line per event, and the terminal's
+// output.
+struct TerminalRun {
+    pid_t shell = -1;
+    pid_t program = -1;
+    int terminal = -1;    // our side of the pseudo-terminal
+    int events = -1;      // the shell's reports
+    int commands = -1;    // what the shell is told to do after a stop
+    std::string output;   // everything the terminal showed
+    std::string pending;  // the shell's reports not yet taken
+};
+
+// Starts the shell on a new pseudo-terminal and the program under it, in
+// `dir`. The shell reports on `events`:
+//   "stopped cooked" or "stopped raw", the program's terminal settings as it stopped
+//   "ended by status N" or "ended by signal N", then "cooked" or "raw" (the
+//   settings) and "left N" (input bytes still unread on the terminal)
+// and after each stop waits for one command: "fg" continues the job in
+// front, "bg" in the background, "kill N" sends it signal N, then SIGCONT,
+// as kill does to a stopped job.
+TerminalRun startOnTerminal(const ScratchDir& dir, const Start& start = {});
+
+// The shell's next report, or "" when it has none within `milliseconds`.
+std::string nextEvent(TerminalRun& run, int milliseconds = 5000);
+
+// Tells the shell what to do after a stop.
+void tellShell(const TerminalRun& run, const std::string& command);
+
+// Types `keys` on the terminal.
+void type(const TerminalRun& run, const std::string& keys);
+
+void pauseFor(int milliseconds);
+
+// Appends what `from` delivers to `into` until `marker` is in it; false when
+// `from` ends or stays quiet for `milliseconds` first.
+bool readUntil(int from, std::string& into, const std::string& marker, int milliseconds = 5000);
+
+// Waits until the terminal has shown the prompt `count` times in all.
+bool awaitPrompts(TerminalRun& run, std::size_t count = 1);
+
+// Ends the run: the rest of what the terminal shows is collected, and a
+// program that is still waiting after a failed test is killed.
+void finish(TerminalRun& run);
+
+// The shell's report of a program that ended, with the terminal in line mode
+// again and `left` bytes of input unread: none, unless the test typed some
+// for the shell.
+std::string exitedWithTheTerminalBack(int code, int left = 0);
+std::string killedWithTheTerminalBack(int signal);
+
+// What the terminal showed after the first prompt.
+std::string afterThePrompt(const std::string& output);
