@@ -35,12 +35,11 @@ DIGESTS = ROOT / "bench" / "digests.txt"
 PLOT = ROOT / "bench" / "scaling.png"
 TIME = "/usr/bin/time"
 
-# name: (generator arguments, bytes of RSS allowed per genome base, bytes
-# allowed per read, the goal for the run's time divided by the dd copy's)
+# name: (generator arguments, whether to measure the cost of a read too)
 WORKLOADS = {
-    "W1": (["--bases", "10000000", "--reads", "100000"], 36, 0, 6),
-    "W2": (["--bases", "1000000", "--reads", "1000000"], 36, 96, 8),
-    "W3": (["--bases", "10000000", "--reads", "100000", "--mix", "hostile"], 36, 0, 6),
+    "W1": (["--bases", "10000000", "--reads", "100000"], False),
+    "W2": (["--bases", "1000000", "--reads", "1000000"], True),
+    "W3": (["--bases", "10000000", "--reads", "100000", "--mix", "hostile"], False),
 }
 SCALING_BASES = [100000, 300000, 1000000, 3000000, 10000000]
 SCALING_READS = 100000
@@ -211,32 +210,25 @@ def main():
     changed = []
     # The cores this process may use (taskset narrows them), not the machine's.
     cores = len(os.sched_getaffinity(0)) if hasattr(os, "sched_getaffinity") else os.cpu_count()
-    print(f"{cores} cores, {time.strftime('%Y-%m-%d')}, {runs} run(s) per workload"
-          + (" (quick: the goals and memory budgets are for the full sizes)" if options.quick
-             else ""))
-    print(f"{'workload':<10}{'median s':>9}{'dd s':>8}{'÷ dd':>7}{'goal':>6}"
-          f"{'peak RSS':>11}{'budget':>11}{'B/base':>8}  read cost")
+    print(f"{cores} cores, {time.strftime('%Y-%m-%d')}, {runs} run(s) per workload")
+    print(f"{'workload':<14}{'median s':>9}{'dd s':>8}{'÷ dd':>7}"
+          f"{'peak RSS':>11}{'B/base':>8}  read cost")
     results = {}
-    for name, (arguments, per_base, per_read, goal) in WORKLOADS.items():
+    for name, (arguments, with_read_cost) in WORKLOADS.items():
         if options.quick:
             name, arguments = name + "-quick", quick(arguments)
         bases = int(arguments[arguments.index("--bases") + 1])
         reads = int(arguments[arguments.index("--reads") + 1])
         m = measure(workload(name, arguments), runs)
         results[name] = m
-        budget = per_base * bases + per_read * reads
         per_read_cost = ""
-        if per_read:
+        if with_read_cost:
             genome_only = measure(workload(name + "-genome-only",
                                            [*arguments[:arguments.index("--reads")],
                                             "--reads", "0"]), runs)
             per_read_cost = f"{(m['seconds'] - genome_only['seconds']) / reads * 1e6:.2f} µs"
-        # A hundredth of a workload still loads the whole program, so its
-        # goal and its budget do not apply.
-        shown_goal = "-" if options.quick else str(goal)
-        shown_budget = "-" if options.quick else f"{budget / 1e6:.1f}MB"
-        print(f"{name:<10}{m['seconds']:>9.3f}{m['dd']:>8.3f}{m['ratio']:>7.2f}{shown_goal:>6}"
-              f"{m['peak'] / 1e6:>9.1f}MB{shown_budget:>11}{m['peak'] / bases:>8.1f}"
+        print(f"{name:<14}{m['seconds']:>9.3f}{m['dd']:>8.3f}{m['ratio']:>7.2f}"
+              f"{m['peak'] / 1e6:>9.1f}MB{m['peak'] / bases:>8.1f}"
               f"  {per_read_cost}", flush=True)
         if options.write_digests:
             digests[name] = m["digest"]
