@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "case_name.h"
+#include "expected_output.h"
 #include "job_control_shell.h"
 #include "run_program.h"
 #include "test_data.h"
@@ -94,6 +95,22 @@ TEST_F(KeyWait, WaitsAlsoOnATerminalLeftNonBlocking) {
     EXPECT_EQ(nextEvent(run), exitedWithTheTerminalBack(0));
     finish(run);
     EXPECT_EQ(afterThePrompt(run.output), "\r\n");
+}
+
+// A long listing reaches a terminal left non-blocking whole: the output
+// waits whenever the terminal takes no more for now, as when nobody reads it
+// for a while.
+TEST(KeyWaitOutput, NonBlockingTerminalGetsTheWholeListing) {
+    const std::string bases = scrambledBases(200000);
+    const ScratchDir dir(bases, "ACC\n");
+    TerminalRun run = startOnTerminal(dir, {.nonBlockingTerminal = true});
+    pauseFor(300);  // the terminal fills up meanwhile
+    ASSERT_TRUE(awaitPrompts(run));
+    type(run, "k");
+    EXPECT_EQ(nextEvent(run), exitedWithTheTerminalBack(0));
+    finish(run);
+    EXPECT_TRUE(sameText(
+        run.output, withCrlf(listingOf(bases) + report("ryy", false, true)) + kPrompt + "\r\n"));
 }
 
 TEST_F(KeyWait, NoWaitUnlessBothStreamsAreTheTerminal) {
