@@ -35,9 +35,17 @@ if(CPACK_PACKAGE_FILE_NAME STREQUAL CPACK_SOURCE_PACKAGE_FILE_NAME)
     set(tree "${CPACK_PACKAGE_DIRECTORY}/_CPack_Packages/source-tree")
     file(REMOVE_RECURSE "${tree}")
     file(MAKE_DIRECTORY "${tree}")
-    execute_process(COMMAND git -C "${CPACK_RYCHECK_SOURCE_DIR}" archive --format=tar HEAD
-        COMMAND tar -x -C "${tree}"
-        RESULTS_VARIABLE results ERROR_QUIET)
+    # Only where the project is the top of its checkout: inside another
+    # project's, git archive would pack that one.
+    execute_process(COMMAND git -C "${CPACK_RYCHECK_SOURCE_DIR}" rev-parse --show-prefix
+        OUTPUT_VARIABLE prefix OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE failed
+        ERROR_QUIET)
+    set(results "no checkout of its own")
+    if(failed EQUAL 0 AND prefix STREQUAL "")
+        execute_process(COMMAND git -C "${CPACK_RYCHECK_SOURCE_DIR}" archive --format=tar HEAD
+            COMMAND tar -x -C "${tree}"
+            RESULTS_VARIABLE results ERROR_QUIET)
+    endif()
     if(results MATCHES "^0;0$")
         set(CPACK_INSTALLED_DIRECTORIES "${tree};/")
         # The tree holds nothing to leave out; the patterns for a tree without
@@ -50,6 +58,7 @@ if(CPACK_PACKAGE_FILE_NAME STREQUAL CPACK_SOURCE_PACKAGE_FILE_NAME)
                 "not yet committed:\n${changes}")
         endif()
     else()
-        message(WARNING "No git checkout: the source tarball holds the tree as it is")
+        message(WARNING "No git checkout of the project's own: the source tarball holds "
+            "the tree as it is, less build/")
     endif()
 endif()
