@@ -202,9 +202,12 @@ const char* signalName(int signal_number) {
 
 // Every signal whose default action ends a program and that a program may
 // catch (not SIGKILL), found by trying each; Ctrl-C and Ctrl-\ come from
-// the terminal, the rest are sent with kill. SIGRTMAX is left out under an
+// the terminal, the rest are sent with kill. Three are left out under an
 // emulator: qemu's user mode keeps the last real-time signals of the host
-// for itself and cannot pass them on between emulated programs.
+// for itself and cannot pass them on between emulated programs, and it
+// needs SIGSEGV and SIGBUS itself (one sent with kill ends the emulated
+// program even when the program ignores it, and does not always reach the
+// program's handler).
 std::vector<SignalCase> endingSignals() {
     std::vector<SignalCase> cases = {{"Ctrl-C", SIGINT, "\x03"},
                                      {"Ctrl-backslash", SIGQUIT, "\x1c"}};
@@ -212,11 +215,14 @@ std::vector<SignalCase> endingSignals() {
         if (signal_number == SIGINT || signal_number == SIGQUIT || signal_number == SIGKILL) {
             continue;
         }
+        const bool qemuKeepsIt =
 #ifdef SIGRTMAX
-        if (signal_number == SIGRTMAX && runsThroughEmulator()) {
+            signal_number == SIGRTMAX ||
+#endif
+            signal_number == SIGSEGV || signal_number == SIGBUS;
+        if (qemuKeepsIt && runsThroughEmulator()) {
             continue;
         }
-#endif
         if (endsAProcessByDefault(signal_number)) {
             cases.push_back({signalName(signal_number), signal_number, nullptr});
         }
@@ -257,16 +263,9 @@ TEST_P(IgnoredSignal, IgnoredAtTheStartStaysIgnored) {
     EXPECT_EQ(afterThePrompt(run.output), "\r\n");
 }
 
-// Every signal the wait handles. qemu's user mode needs SIGSEGV and SIGBUS
-// itself and ends the emulated program by one sent with kill even when the
-// program ignores it, so those two are left out under an emulator.
+// Every signal the wait handles.
 std::vector<SignalCase> handledSignals() {
-    std::vector<SignalCase> cases;
-    for (const SignalCase& c : endingSignals()) {
-        if (!runsThroughEmulator() || (c.signal != SIGSEGV && c.signal != SIGBUS)) {
-            cases.push_back(c);
-        }
-    }
+    std::vector<SignalCase> cases = endingSignals();
     cases.push_back({"Ctrl-Z", SIGTSTP, "\x1a"});
     return cases;
 }

@@ -30,10 +30,14 @@ namespace {
 
 // Appends the next piece of what `from` delivers to `into`. False when `from`
 // ends or stays quiet for `milliseconds`, so a test fails rather than hangs.
+// A wait of a second or more is a limit, not a measure: under an emulator,
+// on a loaded machine, it is four times as long.
 bool readMore(int from, std::string& into, int milliseconds) {
     pollfd ready = {from, POLLIN, 0};
     char chunk[4096];
-    if (poll(&ready, 1, milliseconds) <= 0) {
+    const int limit =
+        milliseconds >= 1000 && runsThroughEmulator() ? 4 * milliseconds : milliseconds;
+    if (poll(&ready, 1, limit) <= 0) {
         return false;
     }
     const ssize_t got = read(from, chunk, sizeof chunk);
