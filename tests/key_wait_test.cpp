@@ -202,12 +202,12 @@ const char* signalName(int signal_number) {
 
 // Every signal whose default action ends a program and that a program may
 // catch (not SIGKILL), found by trying each; Ctrl-C and Ctrl-\ come from
-// the terminal, the rest are sent with kill. Three are left out under an
+// the terminal, the rest are sent with kill. Some are left out under an
 // emulator: qemu's user mode keeps the last real-time signals of the host
-// for itself and cannot pass them on between emulated programs, and it
-// needs SIGSEGV and SIGBUS itself (one sent with kill ends the emulated
-// program even when the program ignores it, and does not always reach the
-// program's handler).
+// for itself and cannot pass them on between emulated programs, and it takes
+// the signals of a processor fault (SIGSEGV, SIGBUS, SIGILL, SIGFPE,
+// SIGTRAP) for itself: one sent with kill may end the emulated program by
+// another signal, or even when the program ignores it.
 std::vector<SignalCase> endingSignals() {
     std::vector<SignalCase> cases = {{"Ctrl-C", SIGINT, "\x03"},
                                      {"Ctrl-backslash", SIGQUIT, "\x1c"}};
@@ -219,7 +219,8 @@ std::vector<SignalCase> endingSignals() {
 #ifdef SIGRTMAX
             signal_number == SIGRTMAX ||
 #endif
-            signal_number == SIGSEGV || signal_number == SIGBUS;
+            signal_number == SIGSEGV || signal_number == SIGBUS || signal_number == SIGILL ||
+            signal_number == SIGFPE || signal_number == SIGTRAP;
         if (qemuKeepsIt && runsThroughEmulator()) {
             continue;
         }
