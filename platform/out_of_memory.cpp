@@ -11,7 +11,7 @@ const char* currentMessage = "";
 
 void reportAndEndTheRun() {
     handOverOutput();
-    // Straight to the system: with memory gone, stdio may not get a buffer.
+    // Straight to the system: with memory gone, the buffer may not grow.
     writeImmediately(currentMessage);
     std::_Exit(1);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 #ifdef _WIN32
@@ -22,9 +23,9 @@ std::string pending;
 std::size_t used = 0;
 
 // Set once a write has failed for real. From then on nothing more is
-// written, so what reached the destination is always a whole prefix of the
-// run's output.
-bool outputFailed = false;
+// written, the direct writes included, so what reached the destination is
+// always a whole prefix of the run's output. Read in a signal handler too.
+volatile std::sig_atomic_t outputFailed = 0;
 
 // The one write loop of the program, for the buffered output and the direct
 // writes alike: goes on after an interrupted or short write, and while a
@@ -57,8 +58,8 @@ bool writeAll(std::string_view bytes) {
 }
 
 void writeThrough(std::string_view bytes) {
-    if (!outputFailed && !writeAll(bytes)) {
-        outputFailed = true;
+    if (outputFailed == 0 && !writeAll(bytes)) {
+        outputFailed = 1;
     }
 }
 
@@ -141,7 +142,7 @@ void handOverOutput() { writePending(); }
 
 bool flushOutput() {
     writePending();
-    return !outputFailed;
+    return outputFailed == 0;
 }
 
-void writeImmediately(std::string_view bytes) { writeAll(bytes); }
+void writeImmediately(std::string_view bytes) { writeThrough(bytes); }

@@ -41,5 +41,5 @@ void handOverOutput();
 // Hands `bytes` to the system at once, past the buffer above, in a way that
 // is safe in a signal handler and with no memory left: the key wait's prompt
 // and the out-of-memory message go out this way, after what is pending.
-// Gives up silently on an error.
+// Gives up silently on an error, and writes nothing once a write has failed.
 void writeImmediately(std::string_view bytes);

@@ -2,9 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+#include "test_files.h"
 
 namespace {
 
@@ -47,5 +55,35 @@ TEST(StandardOutput, HandsEachFullChunkToTheSystemAsItGoes) {
         EXPECT_TRUE(early + rest == all) << writer.name;
     }
 }
+
+#if GTEST_HAS_DEATH_TEST && !defined(_WIN32)
+
+// Once a write has failed for real, nothing more goes out, the direct writes
+// included, even where a later write would get through: what reached the
+// destination stays a whole prefix of the output, never one with a gap.
+TEST(StandardOutputDeathTest, WritesNothingMoreOnceAWriteHasFailed) {
+    const ScratchDir dir;
+    const std::string later = dir.file("later.txt");
+    EXPECT_EXIT(
+        {
+            const int full = open("/dev/full", O_WRONLY);
+            if (full < 0 || dup2(full, STDOUT_FILENO) < 0) {
+                std::_Exit(2);
+            }
+            writeOutput("lost on a full device\n");
+            handOverOutput();
+            const int file = open(later.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (file < 0 || dup2(file, STDOUT_FILENO) < 0) {
+                std::_Exit(2);
+            }
+            writeOutput("buffered\n");
+            writeImmediately("direct\n");
+            std::_Exit(flushOutput() ? 3 : 1);
+        },
+        testing::ExitedWithCode(1), "");
+    EXPECT_EQ(readWholeFile(later), "");
+}
+
+#endif
 
 }  // namespace
