@@ -14,8 +14,6 @@
 
 #ifndef _WIN32
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <limits>
 #endif
 
@@ -24,8 +22,8 @@ namespace {
 #ifndef _WIN32
 
 // A file may claim more bytes than any memory holds: a sparse one, of the
-// largest size a file may have (tmpfs allows it; most disk file systems stop
-// far below), made in /dev/shm and linked into the run's folder.
+// largest size a file may have (an anonymous file in memory allows it; most
+// disk file systems stop far below), linked into the run's folder.
 struct SparseCase {
     const char* name;
     const char* file;
@@ -53,18 +51,15 @@ TEST_P(SparseFile, LargerThanAnyMemoryEndsTheRunWithItsMessage) {
 #endif
     const SparseCase& c = GetParam();
     const ScratchDir dir(kWorkedGenome, "ACC\n");
-    const std::string sparse = "/dev/shm/" + dir.path.filename().string();
-    { std::ofstream{sparse}; }
-    std::error_code error;
-    std::filesystem::resize_file(sparse, c.size, error);
-    if (error) {
-        std::filesystem::remove(sparse);
-        GTEST_SKIP() << "no file system here takes a file of " << c.size << " bytes";
+#ifdef __linux__
+    const SparseLink sparse(dir, c.file, c.size);
+    if (!sparse.made) {
+        GTEST_SKIP() << "the system made no file of " << c.size << " bytes in memory";
     }
-    std::filesystem::remove(dir.path / c.file);
-    std::filesystem::create_symlink(sparse, dir.path / c.file);
+#else
+    GTEST_SKIP() << "a sparse file in memory needs Linux's memfd_create";
+#endif
     const RunResult run = runRycheck(dir, {.seconds = 20});
-    std::filesystem::remove(sparse);
     EXPECT_EQ(run.status, 1) << run.command;
     EXPECT_EQ(run.output, c.output);
     EXPECT_EQ(run.errors, "");

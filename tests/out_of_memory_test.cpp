@@ -38,8 +38,7 @@ bool redirectStandardOutput(const std::string& path) {
 TEST(OutOfMemoryDeathTest, FlushesTheOutputThenEndsWithTheMessageOfTheStage) {
     // A fixed name: where death tests start a new process (Windows), the
     // test runs again in it up to the statement.
-    const std::string output =
-        (std::filesystem::temp_directory_path() / "rycheck-out-of-memory-test.txt").string();
+    const std::string output = (scratchRoot() / "out-of-memory-test.txt").string();
     using Stage = OutOfMemoryStage;
     const struct {
         const char* name;

@@ -13,8 +13,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 
@@ -25,12 +23,12 @@
 
 namespace {
 
-// Takes what `from` delivers until it has `wanted` bytes, it ends, or it
-// stays quiet for `milliseconds`.
+// Takes what `from` delivers until it has `wanted` bytes (kLargestOutput at
+// most), it ends, or it stays quiet for `milliseconds`.
 std::string takeUpTo(int from, std::size_t wanted, int milliseconds) {
     std::string taken;
     char chunk[1 << 16];
-    while (taken.size() < wanted) {
+    while (taken.size() < std::min<std::uintmax_t>(wanted, kLargestOutput)) {
         pollfd ready = {from, POLLIN, 0};
         if (poll(&ready, 1, milliseconds) <= 0) {
             break;
@@ -138,7 +136,7 @@ TEST(Output, ListingReachesAPipeBeforeTheReadsAreLoaded) {
         dir, output, "ACC\n", [&] { before = takeUpTo(output.reader(), listing.size(), 10000); },
         after);
     EXPECT_TRUE(sameText(before, listing)) << "what came before the reads were written";
-    EXPECT_EQ(after, report("ryy", false, true));
+    EXPECT_TRUE(sameText(after, report("ryy", false, true)));
     EXPECT_EQ(run.status, 0) << run.command;
 }
 
@@ -170,16 +168,14 @@ TEST(Output, OutOfMemoryMessageWaitsForAFullNonBlockingPipe) {
     GTEST_SKIP() << "the sanitizers' allocator reports an impossible request itself";
 #endif
     const ScratchDir dir(kWorkedGenome, "ACC\n");
-    const std::string sparse = "/dev/shm/" + dir.path.filename().string();
-    { std::ofstream{sparse}; }
-    std::error_code error;
-    std::filesystem::resize_file(sparse, std::uintmax_t{1} << 62, error);
-    if (error) {
-        std::filesystem::remove(sparse);
-        GTEST_SKIP() << "no file system here takes a sparse file of 2^62 bytes";
+#ifdef __linux__
+    const SparseLink sparse(dir, "genome_file.txt", std::uintmax_t{1} << 62);
+    if (!sparse.made) {
+        GTEST_SKIP() << "the system made no file of 2^62 bytes in memory";
     }
-    std::filesystem::remove(dir.path / "genome_file.txt");
-    std::filesystem::create_symlink(sparse, dir.path / "genome_file.txt");
+#else
+    GTEST_SKIP() << "a sparse file in memory needs Linux's memfd_create";
+#endif
 
     OutputPipe output(true);
     std::string filler;
@@ -191,7 +187,6 @@ TEST(Output, OutOfMemoryMessageWaitsForAFullNonBlockingPipe) {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const std::string taken = takeUpTo(output.reader(), std::string::npos, 20000);
     const RunResult result = finishRun(run);
-    std::filesystem::remove(sparse);
     EXPECT_TRUE(sameText(taken, filler + kGenomeTooLargeMessage));
     EXPECT_EQ(result.status, 1) << result.command;
 }

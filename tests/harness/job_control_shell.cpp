@@ -29,10 +29,16 @@
 namespace {
 
 // Appends the next piece of what `from` delivers to `into`. False when `from`
-// ends or stays quiet for `milliseconds`, so a test fails rather than hangs.
-// A wait of a second or more is a limit, not a measure: under an emulator,
-// on a loaded machine, it is four times as long.
+// ends or stays quiet for `milliseconds`, so a test fails rather than hangs,
+// and once `into` holds kLargestOutput bytes, so that a program that writes
+// without end fails it too. A wait of a second or more is a limit, not a
+// measure: under an emulator, on a loaded machine, it is four times as long.
 bool readMore(int from, std::string& into, int milliseconds) {
+    if (into.size() >= kLargestOutput) {
+        ADD_FAILURE() << "the terminal showed " << (kLargestOutput >> 20)
+                      << " MiB or more, the most a test takes from it";
+        return false;
+    }
     pollfd ready = {from, POLLIN, 0};
     char chunk[4096];
     const int limit =
@@ -292,6 +298,7 @@ void finish(TerminalRun& run) {
     if (runsThroughEmulator()) {
         dropEmulatorReports(run.output);
     }
+    keepOnlyTheHead(run.output);
 }
 
 std::string exitedWithTheTerminalBack(int code, int left) {

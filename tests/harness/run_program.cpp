@@ -1,8 +1,13 @@
 #include "run_program.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+
+#include <filesystem>
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -14,7 +19,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <filesystem>
 #include <thread>
 #endif
 
@@ -108,28 +112,36 @@ int statusOf(int waitStatus) {
 
 using Clock = std::chrono::steady_clock;
 
-// Waits for `child` until `deadline`; kills it after that.
-int waitUntil(pid_t child, Clock::time_point deadline, bool& timedOut) {
+double secondsOf(const timeval& time) {
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
+}
+
+// Waits for `child` until `deadline`; kills it after that. The processor
+// time it took goes to `cpuSeconds`.
+int waitUntil(pid_t child, Clock::time_point deadline, bool& timedOut, double& cpuSeconds) {
     auto pause = std::chrono::microseconds(200);
     int waitStatus = 0;
-    while (waitpid(child, &waitStatus, WNOHANG) == 0) {
+    rusage usage = {};
+    while (wait4(child, &waitStatus, WNOHANG, &usage) == 0) {
         if (Clock::now() > deadline) {
             kill(child, SIGKILL);
-            waitpid(child, &waitStatus, 0);
+            wait4(child, &waitStatus, 0, &usage);
             timedOut = true;
             break;
         }
         std::this_thread::sleep_for(pause);
         pause = std::min(pause * 2, std::chrono::microseconds(20000));
     }
+    cpuSeconds = secondsOf(usage.ru_utime) + secondsOf(usage.ru_stime);
     return statusOf(waitStatus);
 }
 
-// Reads `from` to its end, or until `deadline`.
-std::string readToTheEnd(int from, Clock::time_point deadline) {
+// Reads `from` to its end, until `deadline`, or until it has delivered
+// kLargestOutput bytes (`full`).
+std::string readToTheEnd(int from, Clock::time_point deadline, bool& full) {
     std::string bytes;
     char chunk[1 << 16];
-    while (Clock::now() < deadline) {
+    while (Clock::now() < deadline && bytes.size() < kLargestOutput) {
         pollfd ready = {from, POLLIN, 0};
         if (poll(&ready, 1, 20) == 0) {
             continue;
@@ -140,6 +152,7 @@ std::string readToTheEnd(int from, Clock::time_point deadline) {
         }
         bytes.append(chunk, static_cast<std::size_t>(got));
     }
+    full = bytes.size() >= kLargestOutput;
     return bytes;
 }
 
@@ -188,6 +201,21 @@ std::string describe(const ScratchDir& dir, const RunOptions& options, const std
 
 #endif
 
+// A run that reached kLargestOutput fails its test, whatever the test
+// itself checks: the limit stopped it, not its own end. Only the head of
+// what it wrote is kept.
+void failAtTheLimit(RunResult& result, bool reached) {
+    if (reached || result.output.size() >= kLargestOutput ||
+        result.errors.size() >= kLargestOutput) {
+        ADD_FAILURE() << "rycheck wrote " << (kLargestOutput >> 20)
+                      << " MiB or more to one stream, the most a test lets a run write, and was "
+                         "stopped there: "
+                      << result.command;
+    }
+    keepOnlyTheHead(result.output);
+    keepOnlyTheHead(result.errors);
+}
+
 }  // namespace
 
 #ifndef _WIN32
@@ -209,6 +237,13 @@ void execRycheck(const ScratchDir& dir, const RunOptions& options, const std::st
     }
     if (!errorsPath.empty()) {
         redirect(STDERR_FILENO, errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
+    }
+    // A run that writes without end is stopped at the limit (by SIGXFSZ),
+    // and a signal that dumps core leaves no core behind.
+    const rlimit largestFile = {kLargestOutput, kLargestOutput};
+    const rlimit noCore = {0, 0};
+    if (setrlimit(RLIMIT_FSIZE, &largestFile) != 0 || setrlimit(RLIMIT_CORE, &noCore) != 0) {
+        _exit(126);
     }
     if (options.addressSpaceLimit != 0) {
         const rlimit limit = {options.addressSpaceLimit, options.addressSpaceLimit};
@@ -272,14 +307,18 @@ RunResult finishRun(StartedRun& run) {
         result.status = -1;
         return result;
     }
-    const auto deadline = Clock::now() + std::chrono::seconds(run.options.seconds);
+    auto deadline = Clock::now() + std::chrono::seconds(run.options.seconds);
+    bool pipeFull = false;
     if (run.fromPipe >= 0) {
-        result.output = readToTheEnd(run.fromPipe, deadline);
+        result.output = readToTheEnd(run.fromPipe, deadline, pipeFull);
         close(run.fromPipe);
+        if (pipeFull) {
+            deadline = Clock::now();  // no need to wait for the rest
+        }
     }
     bool timedOut = false;
-    result.status = waitUntil(run.program, deadline, timedOut);
-    if (timedOut) {
+    result.status = waitUntil(run.program, deadline, timedOut, result.cpuSeconds);
+    if (timedOut && !pipeFull) {
         result.command +=
             " (killed: still running after " + std::to_string(run.options.seconds) + " s)";
     }
@@ -287,6 +326,7 @@ RunResult finishRun(StartedRun& run) {
         result.output = readWholeFile(run.capturedOutput);
     }
     result.errors = readWholeFile(run.capturedErrors);
+    failAtTheLimit(result, result.status == -SIGXFSZ || pipeFull);
     return result;
 }
 
@@ -324,22 +364,12 @@ RunResult runRycheck(const ScratchDir& dir, const RunOptions& options) {
         }
     }
     result.errors = readWholeFile(capturedErrors);
+    // The output's file before its line ends are undone: wine_start.sh's
+    // limit cuts it at kLargestOutput.
+    std::error_code noFile;
+    failAtTheLimit(result,
+                   std::filesystem::file_size(capturedOutput, noFile) >= kLargestOutput && !noFile);
     return result;
 }
 
 #endif
-
-std::string nativePath(const std::string& path) {
-#ifdef _WIN32
-    // wine shows the Unix root as drive Z:.
-    std::string native = !path.empty() && path[0] == '/' ? "Z:" + path : path;
-    for (char& c : native) {
-        if (c == '/') {
-            c = '\\';
-        }
-    }
-    return native;
-#else
-    return path;
-#endif
-}

@@ -15,10 +15,11 @@
 #endif
 
 struct RunResult {
-    int status;           // the exit status, or minus the signal that ended it
-    std::string output;   // standard output, byte for byte, when captured (see runRycheck)
-    std::string errors;   // standard error, byte for byte
-    std::string command;  // what was run, to show when a test fails
+    int status;             // the exit status, or minus the signal that ended it
+    std::string output;     // standard output, byte for byte, when captured (see runRycheck)
+    std::string errors;     // standard error, byte for byte
+    std::string command;    // what was run, to show when a test fails
+    double cpuSeconds = 0;  // the processor time it took, user and system (POSIX)
 };
 
 struct RunOptions {
@@ -46,7 +47,9 @@ struct RunOptions {
     int seconds = 120;
 };
 
-// Runs rycheck in `dir` and waits for it to end.
+// Runs rycheck in `dir` and waits for it to end. A run that writes more than
+// kLargestOutput bytes to a file, or to the pipe of outputToPipe, is stopped
+// there and fails the test that started it, with a message that says so.
 //
 // On Windows standard output is in text mode: each CR LF of `output` is
 // turned back into LF, so that both builds are held to the same expected
@@ -73,9 +76,10 @@ RunResult finishRun(StartedRun& run);
 
 // In a child process: sets up the streams that `options` names (the others
 // stay as this process has them: an unset outputPath and outputDescriptor
-// leave standard output alone), the limits and the run's folder, then
-// replaces the process with rycheck, through the build's emulator when it
-// has one. `binary` is the program file to run.
+// leave standard output alone), the limits (no file larger than
+// kLargestOutput, no core dump, and those of `options`) and the run's folder,
+// then replaces the process with rycheck, through the build's emulator when
+// it has one. `binary` is the program file to run.
 [[noreturn]] void execRycheck(const ScratchDir& dir, const RunOptions& options,
                               const std::string& errorsPath = {},
                               const std::string& binary = RYCHECK_BINARY);
@@ -84,7 +88,3 @@ RunResult finishRun(StartedRun& run);
 bool runsThroughEmulator();
 
 #endif
-
-// A path from the build (which may be a Unix path when the tests run under
-// wine) in a form the platform's own programs accept.
-std::string nativePath(const std::string& path);

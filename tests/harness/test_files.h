@@ -1,13 +1,64 @@
 #pragma once
 
-// The files of a test: a fresh folder per test, removed with everything in
-// it afterwards, and a whole file read back.
+// The files of a test: a fresh folder per test inside the build tree,
+// removed with everything in it afterwards, and a whole file read back.
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
 #include <string_view>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <csignal>
+#endif
+
+// The most a program started by the tests may write to one file, and the
+// most a test takes from a pipe or a terminal: four times the largest
+// output any test expects (a read of 64 MiB), so that a fault that makes the
+// program write without end fails its test instead of filling the disk.
+constexpr std::uintmax_t kLargestOutput = std::uintmax_t{256} << 20;
+
+// Cuts an output that reached kLargestOutput down to its first kilobytes,
+// so that a failing comparison shows where it went wrong without printing
+// hundreds of megabytes into the test log.
+inline void keepOnlyTheHead(std::string& output) {
+    constexpr std::size_t kHead = 4096;
+    if (output.size() >= kLargestOutput) {
+        output = output.substr(0, kHead) + "... (cut: " + std::to_string(output.size()) +
+                 " bytes or more)";
+    }
+}
+
+// A path from the build (which may be a Unix path when the tests run under
+// wine) in a form the platform's own programs accept.
+inline std::string nativePath(const std::string& path) {
+#ifdef _WIN32
+    // wine shows the Unix root as drive Z:.
+    std::string native = !path.empty() && path[0] == '/' ? "Z:" + path : path;
+    for (char& c : native) {
+        if (c == '/') {
+            c = '\\';
+        }
+    }
+    return native;
+#else
+    return path;
+#endif
+}
+
+// Where the tests' scratch folders are made: in the build tree, never in the
+// system's temporary folder, so that what a killed test leaves behind goes
+// with the build.
+inline std::filesystem::path scratchRoot() {
+    const std::filesystem::path root = nativePath(RYCHECK_SCRATCH);
+    std::filesystem::create_directories(root);
+    return root;
+}
 
 struct ScratchDir {
     std::filesystem::path path;
@@ -15,8 +66,7 @@ struct ScratchDir {
     // An empty folder.
     ScratchDir() {
         std::random_device entropy;
-        path = std::filesystem::temp_directory_path() /
-               ("rycheck-test-" + std::to_string(entropy()) + std::to_string(entropy()));
+        path = scratchRoot() / ("run-" + std::to_string(entropy()) + std::to_string(entropy()));
         std::filesystem::create_directories(path);
     }
     // A folder holding the program's two input files with these texts.
@@ -38,6 +88,41 @@ struct ScratchDir {
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
 };
+
+#ifdef __linux__
+
+// A file in `dir` that claims `size` bytes and takes no room anywhere: a
+// link to an anonymous file in memory (memfd_create), sparse, which is gone
+// with this object or the test process. A size up to the largest a file may
+// have works, which no disk file system takes. `made` is false when the
+// system refused.
+struct SparseLink {
+    int memory = -1;
+    bool made = false;
+
+    SparseLink(const ScratchDir& dir, const std::string& name, std::uintmax_t size) {
+        memory = memfd_create("rycheck-test-sparse", MFD_CLOEXEC);
+        const std::string target =
+            "/proc/" + std::to_string(getpid()) + "/fd/" + std::to_string(memory);
+        std::error_code error;
+        std::filesystem::remove(dir.path / name, error);
+        // Under a limit on file sizes (ulimit -f) the size is refused, not
+        // answered with SIGXFSZ.
+        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        made = memory >= 0 && ftruncate(memory, static_cast<off_t>(size)) == 0 &&
+               symlink(target.c_str(), dir.file(name).c_str()) == 0;
+        std::signal(SIGXFSZ, previous);
+    }
+    ~SparseLink() {
+        if (memory >= 0) {
+            close(memory);
+        }
+    }
+    SparseLink(const SparseLink&) = delete;
+    SparseLink& operator=(const SparseLink&) = delete;
+};
+
+#endif
 
 // Read in blocks: outputs of tens of megabytes are read this way, and a
 // character iterator is slow in a debug build.
