@@ -2,13 +2,20 @@
 """The Windows build's wait at the end of a run, in a console, under wine.
 
 Wine gives a program started on a pseudo-terminal a console, so this host
-program runs rycheck.exe on one, the way a user in a console window would:
+program runs rycheck.exe on one, the way a user in a console window would,
+in a folder of its own under SCRATCH:
 
-    console_wait_test.py WINE RYCHECK_EXE EXAMPLES_DIR EXPECTED_OUTPUT in-console
-        the command processor's pause follows the report and waits; one key
-        ends the run with status 0
-    console_wait_test.py WINE RYCHECK_EXE EXAMPLES_DIR EXPECTED_OUTPUT output-to-file
-        with standard output to a file there is no prompt and no wait
+    console_wait_test.py WINE RYCHECK_EXE EXAMPLES_DIR EXPECTED_OUTPUT SCRATCH CASE
+
+where CASE is one of
+    in-console       the command processor's pause follows the report and
+                     waits; one key ends the run with status 0
+    output-to-file   with standard output to a file there is no prompt and
+                     no wait
+    output-to-nul    nor with standard output to the NUL device, which
+                     Windows' own check for a terminal counts as one
+    input-from-file  nor with standard input from a file, the output in the
+                     console
 
 Wine draws its console with escape sequences between the characters, spaces
 as cursor moves included, so the text is compared without them and without
@@ -39,7 +46,7 @@ def plain(raw):
 class Console:
     """rycheck.exe under wine on a pseudo-terminal, in a folder of its own."""
 
-    def __init__(self, wine, program, folder, output_file=None):
+    def __init__(self, wine, command, folder, output_file=None, input_file=None):
         self.raw = b""
         self.pid, self.terminal = pty.fork()
         if self.pid == 0:
@@ -47,7 +54,9 @@ class Console:
             if output_file:
                 out = os.open(output_file, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
                 os.dup2(out, 1)
-            os.execvp(wine, [wine, program])
+            if input_file:
+                os.dup2(os.open(input_file, os.O_RDONLY), 0)
+            os.execvp(wine, [wine] + command)
 
     def read_until(self, wanted, seconds):
         """Reads what the console shows until its plain text holds `wanted`."""
@@ -91,8 +100,13 @@ def fail(why, console):
     sys.exit(1)
 
 
+def windows_path(path):
+    """The path as wine shows it to Windows programs: the Unix root is Z:."""
+    return "Z:" + path.replace("/", "\\")
+
+
 def in_console(wine, program, folder, report):
-    console = Console(wine, program, folder)
+    console = Console(wine, [program], folder)
     if not console.read_until(report + PROMPT, SECONDS):
         fail("no pause prompt right after the report", console)
     time.sleep(1)
@@ -104,13 +118,18 @@ def in_console(wine, program, folder, report):
         fail("after a key: status %s, not 0" % status, console)
 
 
-def output_to_file(wine, program, folder, report):
-    console = Console(wine, program, folder, output_file="output.txt")
+def ends_without_a_key(console, why):
+    """The run ends by itself with status 0 and shows no prompt."""
     status = console.wait(SECONDS)
     if status != 0:
-        fail("status %s, not 0, with no key pressed" % status, console)
+        fail("status %s, not 0, with no key pressed, %s" % (status, why), console)
     if PROMPT in plain(console.raw):
-        fail("a pause prompt with the output in a file", console)
+        fail("a pause prompt " + why, console)
+
+
+def output_to_file(wine, program, folder, report):
+    console = Console(wine, [program], folder, output_file="output.txt")
+    ends_without_a_key(console, "with the output in a file")
     with open(os.path.join(folder, "output.txt"), "rb") as f:
         output = f.read().decode("latin-1").replace("\r\n", "\n")
     if plain(output.encode("latin-1")) != report:
@@ -118,17 +137,34 @@ def output_to_file(wine, program, folder, report):
         fail("output.txt is not the report", console)
 
 
+def output_to_nul(wine, program, folder, report):
+    # Only the command processor knows the name NUL.
+    console = Console(wine, ["cmd", "/c", windows_path(program) + " >NUL"], folder)
+    ends_without_a_key(console, "with the output to NUL")
+    if "Vector" in plain(console.raw):
+        fail("the report reached the console, not NUL", console)
+
+
+def input_from_file(wine, program, folder, report):
+    console = Console(wine, [program], folder, input_file="reads.txt")
+    if not console.read_until(report, SECONDS):
+        fail("the report did not reach the console", console)
+    ends_without_a_key(console, "with the input from a file")
+
+
 def main():
-    wine, case = sys.argv[1], sys.argv[5]
-    program, examples, expected = (os.path.abspath(path) for path in sys.argv[2:5])
+    wine, case = sys.argv[1], sys.argv[6]
+    program, examples, expected, scratch = (os.path.abspath(path) for path in sys.argv[2:6])
     with open(expected, "rb") as f:
         report = plain(f.read())
-    folder = tempfile.mkdtemp(prefix="rycheck-console-")
+    os.makedirs(scratch, exist_ok=True)
+    folder = tempfile.mkdtemp(prefix="console-", dir=scratch)
     try:
         for name in ("genome_file.txt", "reads.txt"):
             shutil.copy(os.path.join(examples, name), folder)
-        {"in-console": in_console, "output-to-file": output_to_file}[case](
-            wine, program, folder, report)
+        cases = {"in-console": in_console, "output-to-file": output_to_file,
+                 "output-to-nul": output_to_nul, "input-from-file": input_from_file}
+        cases[case](wine, program, folder, report)
     finally:
         shutil.rmtree(folder, ignore_errors=True)
     print("passed:", case)

@@ -1,0 +1,112 @@
+#!/bin/sh
+# Tests wine_start.sh with a stand-in for wine, one case per run:
+#
+#     wine_start_test.sh SCRATCH CASE
+#
+# The stand-in fails silently (status 1, nothing printed) as many times as
+# the case says, then does what the case says: it prints a line on each
+# stream and ends with a status, or prints on standard error and hangs.
+# SCRATCH is a folder in the build tree for the case's files.
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+scratch=$1
+case=$2
+work="$scratch/wine-start-test-$case"
+rm -rf "$work"
+mkdir -p "$work"
+trap 'rm -rf "$work"' EXIT
+
+cat >"$work/wine" <<'STAND_IN'
+#!/bin/sh
+# Silent failed starts first, counted in a file; then the ending asked for.
+count=$(cat "$WORK/starts" 2>/dev/null || echo 0)
+echo $((count + 1)) >"$WORK/starts"
+if [ "$count" -lt "$SILENT_FAILURES" ]; then
+    exit 1
+fi
+echo "program: $*"
+echo "program's error" >&2
+if [ "$ENDING" = hang ]; then
+    echo $$ >"$WORK/hanging"
+    exec sleep 30
+fi
+exit "$ENDING"
+STAND_IN
+chmod +x "$work/wine"
+
+fail() {
+    echo "FAILED ($case): $*"
+    echo "standard output:"
+    cat "$work/out"
+    echo "standard error:"
+    cat "$work/err"
+    exit 1
+}
+
+# Runs the wrapper in the case's folder; sets `status`.
+run() {
+    (cd "$work" && WORK="$work" SILENT_FAILURES=$1 ENDING=$2 \
+        sh "$here/wine_start.sh" "$work/wine" test.exe --flag >"$work/out" 2>"$work/err")
+    status=$?
+}
+
+retries() { grep -c '^wine_start.sh: wine ended with status 1' "$work/err"; }
+
+expect_passed_through() {
+    [ "$(cat "$work/out")" = "program: test.exe --flag" ] || fail "the program's output did not come through"
+    grep -qx "program's error" "$work/err" || fail "the program's standard error did not come through"
+}
+
+expect_no_scratch_left() {
+    ! ls -d "$work"/wine-start.* >/dev/null 2>&1 || fail "its scratch folder was left behind"
+}
+
+case "$case" in
+    no-failure | one-failure | two-failures)
+        failures=$(case "$case" in no-failure) echo 0 ;; one-failure) echo 1 ;; *) echo 2 ;; esac)
+        run "$failures" 0
+        [ "$status" = 0 ] || fail "status $status after $failures silent failures, not 0"
+        [ "$(retries)" = "$failures" ] || fail "$(retries) retries reported, not $failures"
+        expect_passed_through
+        ;;
+    three-failures)
+        run 3 0
+        [ "$status" = 1 ] || fail "status $status after three silent failures, not 1"
+        [ "$(retries)" = 2 ] || fail "$(retries) retries reported, not 2"
+        [ "$(cat "$work/starts")" = 3 ] || fail "$(cat "$work/starts") starts, not 3"
+        ;;
+    other-status)
+        for ending in 1 3 127; do
+            rm -f "$work/starts"
+            run 0 "$ending"
+            [ "$status" = "$ending" ] || fail "status $status, not the program's $ending"
+            [ "$(cat "$work/starts")" = 1 ] || fail "a start that printed was tried again"
+            expect_passed_through
+        done
+        ;;
+    errors-as-they-come)
+        # The program hangs after its first lines: both streams' lines are
+        # through while it hangs. Stopped by SIGTERM, the wrapper ends once
+        # the program does, with the status of SIGTERM and its scratch folder
+        # removed.
+        (cd "$work" && WORK="$work" SILENT_FAILURES=0 ENDING=hang \
+            exec sh "$here/wine_start.sh" "$work/wine" test.exe --flag >"$work/out" 2>"$work/err") &
+        wrapper=$!
+        for _ in $(seq 100); do
+            [ -s "$work/hanging" ] && grep -qx "program's error" "$work/err" && break
+            sleep 0.1
+        done
+        expect_passed_through
+        kill -TERM "$wrapper"
+        kill -TERM "$(cat "$work/hanging")"
+        wait "$wrapper"
+        status=$?
+        [ "$status" = 143 ] || fail "status $status when stopped by SIGTERM, not 143"
+        ;;
+    *)
+        echo "unknown case $case"
+        exit 2
+        ;;
+esac
+expect_no_scratch_left
+echo "passed: $case"
