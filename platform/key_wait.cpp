@@ -34,6 +34,7 @@ void waitForKeyPress() {
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <initializer_list>
 
 #include "platform/standard_output.h"
 
@@ -49,17 +50,27 @@ constexpr int kRestOfKeyMilliseconds = 100;
 constexpr auto kRestOfKeyAtMost = std::chrono::milliseconds(500);
 
 // What the handlers share with the wait. The wait changes it only while the
-// wait's signals are blocked, and lets them in only while it waits for a key
-// or stands stopped in the background; so a handler always finds it whole,
-// and no handler interrupts another (each blocks the whole set).
+// wait's signals are blocked, and lets them in only while it waits: for a
+// key, for the terminal to take the prompt, or stopped in the background; so
+// a handler always finds it whole, and no handler interrupts another (each
+// blocks the whole set).
 termios savedTerminal;                        // the settings to put back
 volatile std::sig_atomic_t oneKeyModeOn = 0;  // the terminal has the wait's settings
 volatile std::sig_atomic_t promptOnLine = 0;  // the prompt's line is not yet ended
+volatile std::sig_atomic_t promptShown = 0;   // the prompt is out since the last continue
+volatile std::sig_atomic_t continued = 0;     // a SIGCONT came that the wait has not seen
 
 sigset_t waitSignals;  // every signal the wait handles
-sigset_t maskBefore;   // the mask outside the wait, let in where it lets signals in
+sigset_t maskBefore;   // the mask outside the wait, put back at its end
+sigset_t letIn;        // the mask where the wait lets signals in: maskBefore, SIGCONT let in
 std::array<struct sigaction, NSIG> actionsBefore;
 std::array<bool, NSIG> handled;
+
+// The signals that stop a program and may be caught: Ctrl-Z, and the two
+// that a background job gets at the terminal, which kill can send as well.
+bool isCatchableStop(int signal_number) {
+    return signal_number == SIGTSTP || signal_number == SIGTTIN || signal_number == SIGTTOU;
+}
 
 // Whether the default action of a signal ends a program (terminates it, with
 // or without a core dump) and a handler may take its place: every signal but
@@ -97,14 +108,23 @@ void addEndingSignals(sigset_t& set) {
 
 bool inFront() { return tcgetpgrp(STDIN_FILENO) == getpgrp(); }
 
-// Ends the prompt's line and puts the settings back, where the program still
-// may: a program no longer in front of its terminal leaves it to the job
-// that is. Safe in a signal handler.
+// Whether the terminal takes output at once: not while its output is
+// suspended (Ctrl-S) or its buffer full. Safe in a signal handler.
+bool takesOutputNow() {
+    pollfd out = {STDOUT_FILENO, POLLOUT, 0};
+    return poll(&out, 1, 0) == 1 && (out.revents & POLLOUT) != 0;
+}
+
+// Ends the prompt's line, if the terminal takes the line end at once, and
+// puts the settings back, where the program still may: a program no longer
+// in front of its terminal leaves it to the job that is. It never waits, so
+// a signal ends the program at once even while the terminal's output is
+// suspended; the line then stays open. Safe in a signal handler.
 void handBackTheTerminal() {
     if (!inFront()) {
         return;
     }
-    if (promptOnLine != 0) {
+    if (promptOnLine != 0 && takesOutputNow()) {
         writeImmediately("\n");
         promptOnLine = 0;
     }
@@ -123,11 +143,13 @@ void setAction(int signal_number, void (*handler)(int)) {
     sigaction(signal_number, &action, nullptr);
 }
 
-// Blocks or unblocks (`how`) the one signal.
-void changeMask(int how, int signal_number) {
+// Blocks or unblocks (`how`) the given signals.
+void changeMask(int how, std::initializer_list<int> signal_numbers) {
     sigset_t just;
     sigemptyset(&just);
-    sigaddset(&just, signal_number);
+    for (const int signal_number : signal_numbers) {
+        sigaddset(&just, signal_number);
+    }
     sigprocmask(how, &just, nullptr);
 }
 
@@ -137,30 +159,34 @@ extern "C" void endTheWait(int signal_number) {
     handBackTheTerminal();
     setAction(signal_number, SIG_DFL);
     raise(signal_number);
-    changeMask(SIG_UNBLOCK, signal_number);
+    changeMask(SIG_UNBLOCK, {signal_number});
 }
 
-// Ctrl-Z: the terminal as it was, then the usual stop. Once continued, the
+// Ctrl-Z, or SIGTSTP, SIGTTIN or SIGTTOU from kill or from the terminal: the
+// terminal as it was, then the usual stop by that signal. The continue is
+// let in here too, so that it is noticed now and not at the wait's next
+// step, after a prompt that it would then show again. Once continued, the
 // handler is back in place and the wait sets up its mode and prompt again.
-extern "C" void stopWithTheTerminalHandedBack(int) {
+extern "C" void stopWithTheTerminalHandedBack(int signal_number) {
     const int saved_errno = errno;
     handBackTheTerminal();
-    setAction(SIGTSTP, SIG_DFL);
-    raise(SIGTSTP);
-    changeMask(SIG_UNBLOCK, SIGTSTP);  // stops here
-    changeMask(SIG_BLOCK, SIGTSTP);
-    setAction(SIGTSTP, stopWithTheTerminalHandedBack);
+    setAction(signal_number, SIG_DFL);
+    raise(signal_number);
+    changeMask(SIG_UNBLOCK, {signal_number, SIGCONT});  // stops here
+    changeMask(SIG_BLOCK, {signal_number, SIGCONT});
+    setAction(signal_number, stopWithTheTerminalHandedBack);
     errno = saved_errno;
 }
 
-// A continue after a stop that could not be announced (SIGSTOP): it only
-// interrupts the wait, which then checks what became of its terminal.
-extern "C" void noticeTheContinue(int) {}
+// A continue, after any stop: the wait then sets itself up again, whatever
+// the shell did with the terminal meanwhile. It interrupts the wait too,
+// after a stop that could not be announced (SIGSTOP).
+extern "C" void noticeTheContinue(int) { continued = 1; }
 
 using Handler = void (*)(int);
 
 Handler handlerFor(int signal_number) {
-    if (signal_number == SIGTSTP) {
+    if (isCatchableStop(signal_number)) {
         return stopWithTheTerminalHandedBack;
     }
     if (signal_number == SIGCONT) {
@@ -212,7 +238,7 @@ bool waitUntilInFront() {
         // it changes nothing on the terminal. A job that may not stop
         // (SIGTTOU ignored or blocked) gets no signal and tcdrain returns at
         // once; in an orphaned job it fails with EIO.
-        sigprocmask(SIG_SETMASK, &maskBefore, nullptr);
+        sigprocmask(SIG_SETMASK, &letIn, nullptr);
         const int drained = tcdrain(STDIN_FILENO);
         const int error = errno;
         sigprocmask(SIG_BLOCK, &waitSignals, nullptr);
@@ -247,15 +273,44 @@ bool enterOneKeyMode() {
     }
     savedTerminal = current;
     oneKeyModeOn = 1;
-    // Prompted only now, so that a key pressed as soon as the prompt shows is
-    // neither echoed nor held back for a line end. A prompt shown before an
-    // unannounced stop still has its line open.
+    return true;
+}
+
+// Waits with the signals let in, in one step as pselect does, until
+// `stream` is ready: for reading, or for writing. -1 with errno EINTR when a
+// signal came first.
+int awaitStream(int stream, bool forWriting) {
+    fd_set ready;
+    FD_ZERO(&ready);
+    FD_SET(stream, &ready);
+    return pselect(stream + 1, forWriting ? nullptr : &ready, forWriting ? &ready : nullptr,
+                   nullptr, nullptr, &letIn);
+}
+
+// Shows the prompt, on a new line when one shown before it is still open
+// (after a stop). It is shown only in one-key mode, so that a key pressed as
+// soon as it shows is neither echoed nor held back for a line end, and only
+// once the terminal takes output: its output may be suspended (Ctrl-S), and
+// a signal must meanwhile still get in.
+bool showThePrompt() {
+    if (awaitStream(STDOUT_FILENO, true) < 0) {
+        return false;
+    }
     if (promptOnLine != 0) {
         writeImmediately("\n");
     }
     writeImmediately(kPrompt);
     promptOnLine = 1;
+    promptShown = 1;
     return true;
+}
+
+// Whether a failed read of the key means the wait must go on: a signal came,
+// a non-blocking terminal had nothing after all, or the job is in the
+// background now and the wait stops until it is in front again.
+bool readMayGoOn(int error) {
+    return error == EINTR || error == EAGAIN || error == EWOULDBLOCK ||
+           (error == EIO && !inFront());
 }
 
 // Waits in one-key mode until a key comes, through stops and continues.
@@ -266,10 +321,26 @@ bool readOneKey(unsigned char& key) {
         if (!waitUntilInFront()) {
             return false;
         }
+        if (continued != 0) {
+            // After a stop the terminal has the shell's settings, or still
+            // the wait's where the shell puts nothing back: either way the
+            // prompt shows again.
+            continued = 0;
+            promptShown = 0;
+        }
         if (oneKeyModeOn != 0 && !terminalInOneKeyMode()) {
             oneKeyModeOn = 0;  // the shell put its settings back during a stop
         }
-        if (oneKeyModeOn == 0 && !enterOneKeyMode()) {
+        if (oneKeyModeOn == 0) {
+            if (!enterOneKeyMode()) {
+                return false;
+            }
+            promptShown = 0;
+        }
+        if (promptShown == 0 && !showThePrompt()) {
+            if (errno == EINTR) {
+                continue;
+            }
             return false;
         }
         // pselect lets the signals in and waits for input in one step, so a
@@ -277,10 +348,7 @@ bool readOneKey(unsigned char& key) {
         // terminal's file flags are shared with other programs and stay as
         // they are: a key is read only once there is one, so O_NONBLOCK left
         // on by another program changes nothing.
-        fd_set input;
-        FD_ZERO(&input);
-        FD_SET(STDIN_FILENO, &input);
-        if (pselect(STDIN_FILENO + 1, &input, nullptr, nullptr, nullptr, &maskBefore) < 0) {
+        if (awaitStream(STDIN_FILENO, false) < 0) {
             if (errno == EINTR) {
                 continue;
             }
@@ -290,7 +358,7 @@ bool readOneKey(unsigned char& key) {
         if (got == 1) {
             return true;
         }
-        if (got == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) {
+        if (got == 0 || !readMayGoOn(errno)) {
             return false;
         }
     }
@@ -319,7 +387,9 @@ void discardTheRestOfTheKey(unsigned char first) {
                read(STDIN_FILENO, rest.data(), rest.size()) > 0) {
         }
     }
-    tcflush(STDIN_FILENO, TCIFLUSH);
+    if (inFront()) {
+        tcflush(STDIN_FILENO, TCIFLUSH);
+    }
 }
 
 }  // namespace
@@ -330,9 +400,13 @@ void waitForKeyPress() {
     }
     sigemptyset(&waitSignals);
     addEndingSignals(waitSignals);
-    sigaddset(&waitSignals, SIGTSTP);
-    sigaddset(&waitSignals, SIGCONT);
+    for (const int signal_number : {SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT}) {
+        sigaddset(&waitSignals, signal_number);
+    }
     sigprocmask(SIG_BLOCK, &waitSignals, &maskBefore);
+    // A continue is noticed even where SIGCONT came blocked.
+    letIn = maskBefore;
+    sigdelset(&letIn, SIGCONT);
     installHandlers();
 
     unsigned char key = 0;

@@ -120,6 +120,7 @@ TEST_F(KeyWait, NoWaitUnlessBothStreamsAreTheTerminal) {
     } cases[] = {
         {"output to a file", {.outputToFile = true}},
         {"input from the null device", {.inputFromNullDevice = true}},
+        {"a terminal that is not its controlling terminal (setsid)", {.newSession = true}},
     };
     for (const auto& c : cases) {
         TerminalRun run = startOnTerminal(dir, c.start);
@@ -264,21 +265,35 @@ TEST_P(IgnoredSignal, IgnoredAtTheStartStaysIgnored) {
     EXPECT_EQ(afterThePrompt(run.output), "\r\n");
 }
 
+// The stops a program may catch: Ctrl-Z from the terminal, and SIGTSTP,
+// SIGTTIN and SIGTTOU sent with kill.
+const SignalCase kCatchableStops[] = {
+    {"Ctrl-Z", SIGTSTP, "\x1a"},
+    {"SIGTSTP", SIGTSTP, nullptr},
+    {"SIGTTIN", SIGTTIN, nullptr},
+    {"SIGTTOU", SIGTTOU, nullptr},
+};
+
 // Every signal the wait handles.
 std::vector<SignalCase> handledSignals() {
     std::vector<SignalCase> cases = endingSignals();
-    cases.push_back({"Ctrl-Z", SIGTSTP, "\x1a"});
+    cases.insert(cases.end(), std::begin(kCatchableStops), std::end(kCatchableStops));
     return cases;
 }
 
 INSTANTIATE_TEST_SUITE_P(KeyWait, IgnoredSignal, testing::ValuesIn(handledSignals()),
                          nameOfCase<SignalCase>);
 
-TEST_F(KeyWait, CtrlZStopsWithTheTerminalRestoredAndTheWaitGoesOnAfterEachFg) {
-    TerminalRun run = startOnTerminal(dir);
+// Each puts the terminal's settings back before the program stops, as the
+// shell expects of a stopped job, whatever the shell does itself.
+using CatchableStop = KeyWaitCase<SignalCase>;
+
+TEST_P(CatchableStop, PutsTheTerminalBackAndTheWaitGoesOnAfterEachFg) {
+    const SignalCase& c = GetParam();
+    TerminalRun run = startOnTerminal(dir, {.shellPutsNothingBack = true});
     ASSERT_TRUE(awaitPrompts(run)) << run.output;
     for (std::size_t stop = 1; stop <= 2; ++stop) {
-        type(run, "\x1a");
+        sendSignal(run, c);
         EXPECT_EQ(nextEvent(run), "stopped cooked") << "stop " << stop;
         tellShell(run, "fg");
         ASSERT_TRUE(awaitPrompts(run, 1 + stop)) << run.output;
@@ -290,17 +305,33 @@ TEST_F(KeyWait, CtrlZStopsWithTheTerminalRestoredAndTheWaitGoesOnAfterEachFg) {
         << "the key is not echoed";
 }
 
+INSTANTIATE_TEST_SUITE_P(KeyWait, CatchableStop, testing::ValuesIn(kCatchableStops),
+                         nameOfCase<SignalCase>);
+
 // SIGSTOP cannot be caught, so the terminal stays as it is while the program
-// stands stopped; the shell puts its own settings back, and once continued
-// the program sees that and sets up the wait again on a new line. It does so
-// also when it was started with SIGCONT ignored: the continue happens all the
+// stands stopped. Once continued, the program sets up the wait again and
+// shows the prompt on a new line, whether the shell put its own settings
+// back meanwhile or, as dash does, left the wait's; and whatever the program
+// was started with: SIGCONT ignored or blocked, the continue happens all the
 // same.
-using StopThatCannotBeCaught = KeyWaitCase<bool>;
+struct UncaughtStopCase {
+    const char* name;
+    Start start;
+};
+
+void PrintTo(const UncaughtStopCase& c, std::ostream* out) { *out << c.name; }
+
+const UncaughtStopCase kUncaughtStopCases[] = {
+    {"sigcont as usual", {}},
+    {"sigcont ignored", {.ignoredSignals = {SIGCONT}}},
+    {"sigcont blocked", {.blockedSignals = {SIGCONT}}},
+    {"under a shell that puts nothing back", {.shellPutsNothingBack = true}},
+};
+
+using StopThatCannotBeCaught = KeyWaitCase<UncaughtStopCase>;
 
 TEST_P(StopThatCannotBeCaught, LetsTheWaitSetItselfUpAgain) {
-    const bool continueIgnored = GetParam();
-    TerminalRun run = startOnTerminal(
-        dir, {.ignoredSignals = continueIgnored ? std::vector<int>{SIGCONT} : std::vector<int>{}});
+    TerminalRun run = startOnTerminal(dir, GetParam().start);
     ASSERT_TRUE(awaitPrompts(run)) << run.output;
     kill(run.program, SIGSTOP);
     EXPECT_EQ(nextEvent(run), "stopped raw");
@@ -308,10 +339,83 @@ TEST_P(StopThatCannotBeCaught, LetsTheWaitSetItselfUpAgain) {
     EXPECT_EQ(afterThePrompt(run.output), "\r\n" + kPrompt + "\r\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(KeyWait, StopThatCannotBeCaught, testing::Bool(),
-                         [](const testing::TestParamInfo<bool>& tested) {
-                             return std::string(tested.param ? "SigcontIgnored" : "SigcontAsUsual");
-                         });
+INSTANTIATE_TEST_SUITE_P(KeyWait, StopThatCannotBeCaught, testing::ValuesIn(kUncaughtStopCases),
+                         nameOfCase<UncaughtStopCase>);
+
+// Signals that do not end a program change nothing during the wait: a window
+// resize, a child's end, urgent data. No second prompt, and one key ends it.
+const SignalCase kHarmlessSignals[] = {
+    {"SIGWINCH", SIGWINCH, nullptr},
+    {"SIGCHLD", SIGCHLD, nullptr},
+    {"SIGURG", SIGURG, nullptr},
+};
+
+using HarmlessSignal = KeyWaitCase<SignalCase>;
+
+TEST_P(HarmlessSignal, ChangesNothing) {
+    TerminalRun run = startOnTerminal(dir);
+    ASSERT_TRUE(awaitPrompts(run)) << run.output;
+    sendSignal(run, GetParam());
+    EXPECT_EQ(nextEvent(run, 300), "") << "the wait went on";
+    type(run, "k");
+    EXPECT_EQ(nextEvent(run), exitedWithTheTerminalBack(0));
+    finish(run);
+    EXPECT_EQ(afterThePrompt(run.output), "\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(KeyWait, HarmlessSignal, testing::ValuesIn(kHarmlessSignals),
+                         nameOfCase<SignalCase>);
+
+// Output suspended at the terminal (Ctrl-S, XOFF): a signal still ends the
+// program at once, its terminal put back, and the prompt's line stays open
+// rather than wait for the terminal. A stop does the same, and after "fg"
+// the prompt waits for the terminal to take it, on a new line.
+constexpr char kSuspendOutput[] = "\x13";
+constexpr char kResumeOutput[] = "\x11";
+
+TEST_F(KeyWait, SignalWhileTheOutputIsSuspendedEndsTheProgramAtOnce) {
+    TerminalRun run = startOnTerminal(dir);
+    ASSERT_TRUE(awaitPrompts(run)) << run.output;
+    type(run, kSuspendOutput);
+    pauseFor(100);
+    kill(run.program, SIGTERM);
+    EXPECT_EQ(nextEvent(run, 2000), killedWithTheTerminalBack(SIGTERM));
+    type(run, kResumeOutput);
+    finish(run);
+    EXPECT_EQ(afterThePrompt(run.output), "");
+}
+
+// Stopped (SIGTSTP from kill) while the output is suspended, then "fg".
+void stopWhileTheOutputIsSuspended(TerminalRun& run) {
+    ASSERT_TRUE(awaitPrompts(run)) << run.output;
+    type(run, kSuspendOutput);
+    pauseFor(100);
+    kill(run.program, SIGTSTP);
+    EXPECT_EQ(nextEvent(run, 2000), "stopped cooked");
+    tellShell(run, "fg");
+    pauseFor(300);
+}
+
+TEST_F(KeyWait, AfterAStopWhileTheOutputIsSuspendedThePromptWaitsForTheTerminal) {
+    TerminalRun run = startOnTerminal(dir);
+    stopWhileTheOutputIsSuspended(run);
+    type(run, kResumeOutput);
+    ASSERT_TRUE(awaitPrompts(run, 2)) << run.output;
+    type(run, "k");
+    EXPECT_EQ(nextEvent(run), exitedWithTheTerminalBack(0));
+    finish(run);
+    EXPECT_EQ(afterThePrompt(run.output), "\r\n" + kPrompt + "\r\n");
+}
+
+TEST_F(KeyWait, SignalWhileThePromptWaitsForTheTerminalEndsTheProgramAtOnce) {
+    TerminalRun run = startOnTerminal(dir);
+    stopWhileTheOutputIsSuspended(run);
+    kill(run.program, SIGTERM);
+    EXPECT_EQ(nextEvent(run, 2000), killedWithTheTerminalBack(SIGTERM));
+    type(run, kResumeOutput);
+    finish(run);
+    EXPECT_EQ(afterThePrompt(run.output), "");
+}
 
 // A signal that comes while the program discards the rest of a key is let in
 // only once the terminal is back in line mode, even where no shell puts its
@@ -422,6 +526,16 @@ TEST_P(MayNotStop, BackgroundJobEndsWithoutTouchingTheTerminal) {
 
 INSTANTIATE_TEST_SUITE_P(KeyWait, MayNotStop, testing::ValuesIn(kMayNotStopCases),
                          nameOfCase<MayNotStopCase>);
+
+// Nor does one whose job is orphaned, as "(rycheck &)" leaves it: it could
+// never be brought to the front, and ends at once.
+TEST_F(KeyWait, OrphanedBackgroundJobEndsWithoutTouchingTheTerminal) {
+    const std::string typed = "typed\n";
+    TerminalRun run = startOnTerminal(dir, {.typedAhead = typed, .orphaned = true});
+    EXPECT_EQ(nextEvent(run, 15000), "ended cooked left " + std::to_string(typed.size()));
+    finish(run);
+    EXPECT_EQ(run.output, withCrlf(typed + kWorkedListing + kReport + "\n"));
+}
 
 // Signals and keys that come while the program changes the terminal's
 // settings: each tcsetattr of the program is held up, and the second event

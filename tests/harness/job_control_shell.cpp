@@ -93,10 +93,15 @@ void report(int events, const std::string& line) {
 
 [[noreturn]] void startProgram(const ScratchDir& dir, const Start& start) {
     // Job control as a shell does it: a process group of its own, in front
-    // unless started in the background.
-    setpgid(0, 0);
-    if (!start.inBackground) {
-        tcsetpgrp(STDIN_FILENO, getpid());
+    // unless started in the background. A new session has no controlling
+    // terminal at all.
+    if (start.newSession) {
+        setsid();
+    } else {
+        setpgid(0, 0);
+        if (!start.inBackground && !start.orphaned) {
+            tcsetpgrp(STDIN_FILENO, getpid());
+        }
     }
     std::signal(SIGTTOU, SIG_DFL);
     for (const int signal_number : start.ignoredSignals) {
@@ -133,6 +138,48 @@ int lineInputWaiting(int terminal) {
     return ioctl(terminal, FIONREAD, &bytes) == 0 ? bytes : 0;
 }
 
+// Starts the program in the background from a child that ends at once, as
+// "(rycheck &)" does: its job is then orphaned, and the program is no child
+// of this shell. It holds the write end of `alive` until it ends. Returns
+// its process ID.
+pid_t startOrphaned(const ScratchDir& dir, const Start& start, int alive[2]) {
+    int handOver[2];
+    if (pipe(handOver) != 0) {
+        _exit(1);
+    }
+    const pid_t parent = fork();
+    if (parent == 0) {
+        const pid_t program = fork();
+        if (program == 0) {
+            close(alive[0]);
+            startProgram(dir, start);
+        }
+        [[maybe_unused]] const ssize_t told = write(handOver[1], &program, sizeof program);
+        _exit(0);
+    }
+    close(alive[1]);
+    pid_t program = -1;
+    if (read(handOver[0], &program, sizeof program) != sizeof program) {
+        _exit(1);
+    }
+    waitpid(parent, nullptr, 0);
+    return program;
+}
+
+// Waits until the orphaned program's end of `alive` closes, and reports it.
+[[noreturn]] void reportOrphanedEnd(pid_t program, int alive, int events) {
+    pollfd ended = {alive, POLLIN, 0};
+    const int limit = runsThroughEmulator() ? 40000 : 10000;
+    if (poll(&ended, 1, limit) != 1) {
+        kill(program, SIGKILL);
+        report(events, "still running");
+        _exit(0);
+    }
+    const std::string settings = isCooked(STDIN_FILENO) ? "cooked" : "raw";
+    report(events, "ended " + settings + " left " + std::to_string(pendingInput(STDIN_FILENO)));
+    _exit(0);
+}
+
 // The session leader of the terminal, in the part of an interactive shell:
 // it starts the program as a job, in front or in the background, and each
 // time the program stops it takes the terminal back, puts its own settings
@@ -159,13 +206,26 @@ int lineInputWaiting(int terminal) {
         }
         usleep(1000);
     }
+    if (start.orphaned) {
+        int alive[2];
+        if (pipe(alive) != 0) {
+            _exit(1);
+        }
+        const pid_t program = startOrphaned(dir, start, alive);
+        report(events, "program " + std::to_string(program));
+        reportOrphanedEnd(program, alive[0], events);
+    }
     const pid_t program = fork();
     if (program == 0) {
         startProgram(dir, start);
     }
-    setpgid(program, program);
-    if (!start.inBackground) {
-        tcsetpgrp(STDIN_FILENO, program);
+    // Here as well as in the child, whichever comes first; but a process
+    // that leads a group cannot start a session.
+    if (!start.newSession) {
+        setpgid(program, program);
+        if (!start.inBackground) {
+            tcsetpgrp(STDIN_FILENO, program);
+        }
     }
     report(events, "program " + std::to_string(program));
     std::string buffer;
@@ -178,7 +238,9 @@ int lineInputWaiting(int terminal) {
         tcsetpgrp(STDIN_FILENO, getpgrp());
         if (WIFSTOPPED(status)) {
             report(events, "stopped " + settings);
-            tcsetattr(STDIN_FILENO, TCSADRAIN, &shellSettings);
+            if (!start.shellPutsNothingBack) {
+                tcsetattr(STDIN_FILENO, TCSADRAIN, &shellSettings);
+            }
             std::string command;
             if (!readLine(commands, buffer, command)) {
                 _exit(1);

@@ -28,6 +28,11 @@ struct Start {
     std::vector<int> blockedSignals = {};  // blocked before the program starts
     std::string typedAhead = {};           // a line typed for the shell before the start
     int tcsetattrDelayMilliseconds = 0;    // every tcsetattr of the program returns this late
+    bool newSession = false;               // as "setsid rycheck": not its controlling terminal
+    bool orphaned = false;                 // as "(rycheck &)": a background job whose parent
+                                           // has gone, so that its job is orphaned
+    bool shellPutsNothingBack = false;     // after a stop, as dash: the terminal's settings
+                                           // stay as the program left them
 };
 
 // What the stand-in shell reports, one line per event, and the terminal's
@@ -51,6 +56,11 @@ struct TerminalRun {
 // front, "bg" in the background, "kill N" sends it signal N, then SIGCONT,
 // as kill does to a stopped job.
 TerminalRun startOnTerminal(const ScratchDir& dir, const Start& start = {});
+
+// An orphaned program is not the shell's child: the shell sees it end when
+// the program's copy of a pipe closes, and reports "ended cooked left N" (or
+// "ended raw ..."), without its status; or "still running" when it has not
+// ended within ten seconds, and then kills it.
 
 // The shell's next report, or "" when it has none within `milliseconds`.
 std::string nextEvent(TerminalRun& run, int milliseconds = 5000);
