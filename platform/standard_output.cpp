@@ -68,18 +68,15 @@ void writePending() {
     used = 0;
 }
 
-// Room for `bytes` more at the end of what is pending, to be filled by the
-// caller. The buffer grows first and `used` moves only after: should growing
-// run out of memory, the out-of-memory handler hands over what is pending,
-// and that is then only bytes already written in whole, never room not yet
-// filled. (Filling it allocates nothing, so no handler runs in between.)
-char* makeRoom(std::size_t bytes) {
+// Where `bytes` more go, after what is pending; the buffer grows to hold
+// them. It leaves `used` alone: the caller counts the bytes in only once it
+// has filled them. So should growing run out of memory, the out-of-memory
+// handler hands over only bytes written in whole, never room not yet filled.
+char* roomAfterPending(std::size_t bytes) {
     if (pending.size() < used + bytes) {
         pending.resize(used + bytes);
     }
-    char* at = pending.data() + used;
-    used += bytes;
-    return at;
+    return pending.data() + used;
 }
 
 // A piece of a chunk or more goes to the system as it is, after what is
@@ -90,7 +87,8 @@ void add(std::string_view piece) {
         writePending();
         writeThrough(piece);
     } else {
-        std::memcpy(makeRoom(piece.size()), piece.data(), piece.size());
+        std::memcpy(roomAfterPending(piece.size()), piece.data(), piece.size());
+        used += piece.size();
     }
 }
 
@@ -128,11 +126,12 @@ void writeLines(const std::vector<std::string>& lines) {
         while (last < lines.size() && bytes < kChunkSize && lines[last].size() < kChunkSize) {
             bytes += lines[last++].size() + 1;
         }
-        char* out = makeRoom(bytes);
+        char* out = roomAfterPending(bytes);
         for (std::size_t i = first; i < last; ++i) {
             out = std::copy(lines[i].begin(), lines[i].end(), out);
             *out++ = '\n';
         }
+        used += bytes;
         writeWhenFull();
         first = last;
     }

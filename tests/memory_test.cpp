@@ -117,6 +117,21 @@ TEST_P(TooLargeForMemory, EndsTheRunWithItsMessage) {
 INSTANTIATE_TEST_SUITE_P(HostileInput, TooLargeForMemory, testing::ValuesIn(kMemoryCases),
                          nameOfCase<MemoryCase>);
 
+// The list of reads is sized once, from the number of lines, so that the
+// README's 32 bytes or so per read hold: 8 Mi empty reads complete in
+// 320 MiB of address space (256 MiB of them the list), where a list that
+// grew by doubling would need 400 MiB. The report goes to the null device.
+TEST(HostileInput, ManyReadsCompleteInAbout32BytesEach) {
+    if (const char* why = whyNoAddressSpaceLimit()) {
+        GTEST_SKIP() << why;
+    }
+    const ScratchDir dir("A\n", std::string(std::size_t{8} << 20, '\n'));
+    const RunResult run =
+        runRycheck(dir, {.outputPath = "/dev/null", .addressSpaceLimit = std::size_t{320} << 20});
+    EXPECT_EQ(run.status, 0) << run.command;
+    EXPECT_EQ(run.errors, "");
+}
+
 // A read needs about twice its length: its line in the file's text and the
 // read itself, while the file is loaded; its report line goes out without a
 // copy of it. So a read of 64 MiB completes in 200 MiB of address space (a

@@ -160,6 +160,29 @@ TEST(Output, NonBlockingPipeWithASlowReaderGetsEveryByte) {
     EXPECT_EQ(run.status, 0) << run.command;
 }
 
+// While a non-blocking pipe is full, the output sleeps until it takes more:
+// with a reader 3 s late, the program takes no more processor time than
+// with one that reads at once, where a wait that spun would take most of
+// those 3 s. Not a measure of speed: the margin is half a second.
+TEST(Output, FullNonBlockingPipeCostsNoProcessorTimeWhileItWaits) {
+    const std::string bases = scrambledBases(100000);
+    const ScratchDir dir(bases, "ACC\n");
+    const auto cpuSecondsWithAReaderThatWaits = [&](int milliseconds) {
+        OutputPipe output(true);
+        StartedRun run = output.start(dir);
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+        const std::string taken = takeUpTo(output.reader(), std::string::npos, 20000);
+        const RunResult result = finishRun(run);
+        EXPECT_TRUE(sameText(taken, listingOf(bases) + report("ryy", false, true)));
+        EXPECT_EQ(result.status, 0) << result.command;
+        return result.cpuSeconds;
+    };
+    const double atOnce = cpuSecondsWithAReaderThatWaits(0);
+    const double late = cpuSecondsWithAReaderThatWaits(3000);
+    EXPECT_LT(late, atOnce + 0.5) << "processor seconds with the reader 3 s late, against "
+                                  << atOnce << " with a reader at once";
+}
+
 // The out-of-memory message is written past the buffer, directly; into a
 // full non-blocking pipe it too waits until the pipe takes it. A sparse
 // genome of the largest size makes the program run out at once.
