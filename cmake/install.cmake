@@ -13,7 +13,19 @@ include(GNUInstallDirs)
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
-install(TARGETS rycheck RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# On Windows the folder of a console tool: rycheck.exe at its top, with the
+# licence, the README, the changelog and the examples beside it, so that a
+# console opened there runs `cd examples` and `..\rycheck.exe`. Elsewhere the
+# usual tree: bin/, share/doc/rycheck/, share/man/.
+if(WIN32)
+    set(rycheck_program_dir .)
+    set(rycheck_doc_dir .)
+else()
+    set(rycheck_program_dir ${CMAKE_INSTALL_BINDIR})
+    set(rycheck_doc_dir ${CMAKE_INSTALL_DOCDIR})
+endif()
+
+install(TARGETS rycheck RUNTIME DESTINATION ${rycheck_program_dir})
 # A stripped install (`cmake --install --strip`, and every package) also
 # drops the compiler's version notes, as Debian's own tools do.
 if(CMAKE_OBJCOPY AND NOT WIN32)
@@ -24,12 +36,14 @@ if(CMAKE_OBJCOPY AND NOT WIN32)
         endif()")
 endif()
 
-install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES README.md DESTINATION ${rycheck_doc_dir})
 install(FILES examples/genome_file.txt examples/reads.txt
-    DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+    DESTINATION ${rycheck_doc_dir}/examples)
 
-install(FILES LICENSE CHANGELOG.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT plain)
-install(FILES docs/rycheck.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT plain)
+install(FILES LICENSE CHANGELOG.md DESTINATION ${rycheck_doc_dir} COMPONENT plain)
+if(NOT WIN32)
+    install(FILES docs/rycheck.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT plain)
+endif()
 
 # Who answers for rycheck upstream, for the copyright file; empty until the
 # project has an address to give.
@@ -38,7 +52,7 @@ set(RYCHECK_UPSTREAM_CONTACT "" CACHE STRING "Upstream's contact: Name <address>
 set(RYCHECK_MAINTAINER "The rycheck developers <rycheck@example.org>"
     CACHE STRING "The maintainer of the .deb: Name <address>")
 find_program(RYCHECK_GZIP gzip)
-if(RYCHECK_GZIP AND NOT WIN32)
+if(RYCHECK_GZIP AND NOT WIN32 AND PROJECT_IS_TOP_LEVEL)
     set(debian ${PROJECT_BINARY_DIR}/debian)
     add_custom_command(OUTPUT ${debian}/changelog.gz ${debian}/rycheck.1.gz
         COMMAND ${CMAKE_COMMAND} -E make_directory ${debian}
