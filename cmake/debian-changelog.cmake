@@ -6,7 +6,9 @@
 #
 # CHANGELOG.md has a section per version, "## VERSION (YYYY-MM-DD)", newest
 # first; each paragraph or "- " item of a section becomes one "  * " entry,
-# wrapped at 78 columns, and the section ends with its maintainer line.
+# wrapped at 78 columns, and the section ends with its maintainer line. A
+# section under any other heading ("## Unreleased", for the changes not yet
+# in a version) is left out.
 
 # Read whole and split by hand: a ";" would split a line as a list, so it is
 # kept as a control character until the end.
@@ -77,6 +79,8 @@ foreach(line IN LISTS lines ITEMS "## end")
             endif()
             string(APPEND output "${PACKAGE} (${CMAKE_MATCH_1}) unstable; urgency=medium\n\n")
             set(date "${CMAKE_MATCH_2}")
+        else()
+            set(date "")
         endif()
     elseif(NOT date STREQUAL "" AND NOT line STREQUAL "")
         string(REGEX REPLACE "^- " "" line "${line}")

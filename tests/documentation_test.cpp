@@ -159,11 +159,16 @@ TEST(Documentation, ManualPageAt80ColumnsKeepsEveryLiteralWhole) {
 
 #endif
 
-// The version is set once, in CMakeLists.txt; the page's header names it.
-TEST(Documentation, ManualPageIsOfThisVersion) {
+// The version is set once, in CMakeLists.txt; the page's header names it,
+// and the changelog has its section, from which the .deb's changelog is made.
+TEST(Documentation, ManualPageAndChangelogAreOfThisVersion) {
     const std::string manual = readDocument(RYCHECK_MANUAL);
     const std::string header = manual.substr(0, manual.find('\n'));
     EXPECT_NE(header.find(" \"rycheck " RYCHECK_VERSION "\" "), std::string::npos) << header;
+    const std::string changelog = readDocument(RYCHECK_CHANGELOG);
+    EXPECT_TRUE(std::regex_search(
+        changelog, std::regex("\n## " RYCHECK_VERSION " \\([0-9]{4}-[0-9]{2}-[0-9]{2}\\)\n")))
+        << "CHANGELOG.md has no section \"## " RYCHECK_VERSION " (YYYY-MM-DD)\"";
 }
 
 }  // namespace
