@@ -2,6 +2,8 @@
 """Times rycheck on the benchmark workloads against the cost of writing its output.
 
     bench/run_benchmark.py            full workloads, 5 runs each, and the scaling plot
+                                      (build/bench/scaling.png; --update-plot copies
+                                      it into bench/)
     bench/run_benchmark.py --quick    small workloads, one run each (what CI runs)
     bench/run_benchmark.py --hardening-cost
                                       the hardened build against the same build
@@ -32,7 +34,8 @@ UNHARDENED = ROOT / "build" / "bench-unhardened" / "rycheck"
 GENERATOR = BUILD / "bench" / "make_workload"
 MICRO = BUILD / "bench" / "rycheck_micro_benchmarks"
 DIGESTS = ROOT / "bench" / "digests.txt"
-PLOT = ROOT / "bench" / "scaling.png"
+PLOT = BUILD / "scaling.png"
+PLOT_IN_REPO = ROOT / "bench" / "scaling.png"
 TIME = "/usr/bin/time"
 
 # name: (generator arguments, whether to measure the cost of a read too)
@@ -61,7 +64,8 @@ def install_missing(packages):
         print("installing", " ".join(missing), flush=True)
         env = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
         subprocess.run(["apt-get", "update", "-q"], check=True, env=env)
-        subprocess.run(["apt-get", "install", "-y", "-q", *missing], check=True, env=env)
+        subprocess.run(["apt-get", "install", "-y", "-q", "--no-install-recommends", *missing],
+                       check=True, env=env)
 
 
 def build(preset="bench"):
@@ -162,29 +166,40 @@ def read_digests():
     return {name: digest for name, digest in pairs}
 
 
-def scaling_plot(runs):
+def scaling_plot(runs, update_repo):
+    """Seconds against genome size, in the build tree; copied into bench/ when asked."""
     install_missing(["gnuplot-nox"])
     data = BUILD / "scaling.dat"
     with open(data, "w") as out:
         for bases in SCALING_BASES:
             folder = workload(f"S{bases}", ["--bases", str(bases), "--reads", str(SCALING_READS)])
             m = measure(folder, runs)
-            out.write(f"{bases} {m['seconds']:.4f} {m['dd']:.4f}\n")
-            print(f"  scaling {bases:>9} bases: {m['seconds']:.3f} s, dd {m['dd']:.3f} s", flush=True)
-    PLOT.parent.mkdir(exist_ok=True)
+            out.write(f"{bases} {m['seconds']:.4f} {m['dd']:.4f} {m['ratio']:.2f}\n")
+            print(f"  scaling {bases:>9} bases: {m['seconds']:.3f} s, dd {m['dd']:.3f} s,"
+                  f" {m['ratio']:.2f} × dd", flush=True)
     script = f"""
 set terminal pngcairo size 720,450 font "sans,10"
 set output "{PLOT}"
-set title "rycheck on genomes of 10^5 to 10^7 bases, {SCALING_READS} reads"
+set title "rycheck on genomes of 10^5 to 10^7 bases, {SCALING_READS} reads, median of {runs} runs"
 set xlabel "genome bases"
-set ylabel "seconds"
+set logscale x
+set format x "10^{{%L}}"
+set ylabel "median wall-clock seconds"
+set y2label "rycheck ÷ dd"
+set y2range [0:*]
+set ytics nomirror
+set y2tics
 set key top left
 set grid
-plot "{data}" using 1:2 with linespoints lw 2 title "rycheck", \\
-     "{data}" using 1:3 with linespoints lw 2 title "dd copy of its output (floor)"
+plot "{data}" using 1:2 with linespoints lw 2 title "rycheck (seconds)", \\
+     "{data}" using 1:3 with linespoints lw 2 title "dd copy of its output, the floor (seconds)", \\
+     "{data}" using 1:4 axes x1y2 with linespoints lw 1 dt 2 title "rycheck ÷ dd (right axis)"
 """
     subprocess.run(["gnuplot"], input=script, text=True, check=True)
     print(f"  plot written to {PLOT.relative_to(ROOT)}")
+    if update_repo:
+        shutil.copyfile(PLOT, PLOT_IN_REPO)
+        print(f"  and copied to {PLOT_IN_REPO.relative_to(ROOT)}")
 
 
 def main():
@@ -192,11 +207,13 @@ def main():
     parser.add_argument("--quick", action="store_true", help="small workloads, one run each")
     parser.add_argument("--runs", type=int, help="timed runs per workload (default 5, quick 1)")
     parser.add_argument("--no-plot", action="store_true", help="skip the scaling plot")
+    parser.add_argument("--update-plot", action="store_true",
+                        help="copy the scaling plot into bench/scaling.png (it is made in build/bench)")
     parser.add_argument("--no-micro", action="store_true", help="skip the micro-benchmarks")
     parser.add_argument("--write-digests", action="store_true",
                         help="record the outputs' digests instead of checking them")
     parser.add_argument("--hardening-cost", action="store_true",
-                        help="time the hardened build against an unhardened one (15 pairs)")
+                        help="time the hardened build against an unhardened one (21 pairs)")
     options = parser.parse_args()
     runs = options.runs or (1 if options.quick else 5)
 
@@ -204,7 +221,7 @@ def main():
     build()
     if options.hardening_cost:
         hardening_cost([(name, workload(name, quick(arguments) if options.quick else arguments))
-                        for name, (arguments, *_) in WORKLOADS.items()], options.runs or 15)
+                        for name, (arguments, *_) in WORKLOADS.items()], options.runs or 21)
         return
     digests = read_digests()
     changed = []
@@ -239,7 +256,7 @@ def main():
         DIGESTS.write_text("".join(f"{k} {v}\n" for k, v in sorted(digests.items())))
         print(f"digests written to {DIGESTS.relative_to(ROOT)}")
     if not options.quick and not options.no_plot:
-        scaling_plot(min(runs, 3))
+        scaling_plot(min(runs, 3), options.update_plot)
     if not options.no_micro:
         micro = [str(MICRO)] + (["--benchmark_min_time=0.01"] if options.quick else [])
         print("Micro-benchmarks. Debian's libbenchmark is built without NDEBUG, so it warns"
