@@ -1,29 +1,7 @@
+// The wait for a key on a POSIX terminal, with job control: the prompt,
+// one key without echo, and every signal and stop that can come meanwhile.
+
 #include "platform/key_wait.h"
-
-#ifdef _WIN32
-
-#include <windows.h>
-
-#include <cstdlib>
-
-namespace {
-
-// A console, not a file, a pipe or the NUL device (which _isatty counts as a
-// terminal too).
-bool isConsole(DWORD stream) {
-    DWORD mode = 0;
-    return GetConsoleMode(GetStdHandle(stream), &mode) != 0;
-}
-
-}  // namespace
-
-void waitForKeyPress() {
-    if (isConsole(STD_INPUT_HANDLE) && isConsole(STD_OUTPUT_HANDLE)) {
-        std::system("pause");
-    }
-}
-
-#else
 
 #include <poll.h>
 #include <sys/select.h>
@@ -37,10 +15,9 @@ void waitForKeyPress() {
 #include <initializer_list>
 
 #include "platform/standard_output.h"
+#include "texts/program_texts.h"
 
 namespace {
-
-constexpr char kPrompt[] = "Press any key to continue . . . ";
 
 // The rest of a key that sends several bytes (ESC [ A for an arrow, two to
 // four bytes for a letter in UTF-8) can arrive a little after its first byte
@@ -299,7 +276,7 @@ bool showThePrompt() {
     if (promptOnLine != 0) {
         writeImmediately("\n");
     }
-    writeImmediately(kPrompt);
+    writeImmediately(texts::kKeyPrompt);
     promptOnLine = 1;
     promptShown = 1;
     return true;
@@ -420,5 +397,3 @@ void waitForKeyPress() {
     handBackTheTerminal();
     sigprocmask(SIG_SETMASK, &maskBefore, nullptr);
 }
-
-#endif
