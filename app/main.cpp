@@ -12,6 +12,7 @@
 #include "platform/key_wait.h"
 #include "platform/out_of_memory.h"
 #include "platform/standard_output.h"
+#include "texts/program_texts.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ constexpr char kReduceToPurinesAndPyrimidines = 'B';
 }  // namespace
 
 int main() {
-    endRunWhenMemoryRunsOut("There is not enough memory to complete the run.\t");
+    endRunWhenMemoryRunsOut(texts::kNotEnoughMemory.data());
 
     std::vector<std::string> words;
     const std::string genome_file_name = "genome_file.txt";

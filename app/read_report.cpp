@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "platform/standard_output.h"
+#include "texts/program_texts.h"
 
 namespace {
 
@@ -130,9 +131,8 @@ void printReport(const std::vector<std::string>& reads, const std::vector<Packed
     using namespace std::string_view_literals;
     for (const std::string& word : reads) {
         const bool actual = findRead(root, word);
-        writeOutput({"Genome: "sv, word,
-                     scanFinds(words, word) ? "[Expected Result = FOUND]"sv
-                                            : "[Expected Result = NOT FOUND]"sv,
-                     actual ? "[Actual Result = FOUND]\n"sv : "[Actual Result = NOT FOUND]\n"sv});
+        writeOutput({texts::kReportStart, word,
+                     scanFinds(words, word) ? texts::kExpectedFound : texts::kExpectedNotFound,
+                     actual ? texts::kActualFound : texts::kActualNotFound, "\n"sv});
     }
 }

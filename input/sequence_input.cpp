@@ -9,6 +9,7 @@
 #include "platform/out_of_memory.h"
 #include "platform/standard_output.h"
 #include "platform/text_file.h"
+#include "texts/program_texts.h"
 
 namespace {
 
@@ -42,11 +43,8 @@ constexpr std::array<bool, 256> makeWhitespaceTable() {
 
 constexpr std::array<bool, 256> kGenomeWhitespace = makeWhitespaceTable();
 
-constexpr char kGenomeTooLarge[] = "The genome file is too large for the available memory.\t";
-constexpr char kReadsTooLarge[] = "The read file is too large for the available memory.\t";
-
 // A loader's failure ends the run: its message goes out at once.
-void reportFailure(const char* message) {
+void reportFailure(std::string_view message) {
     writeOutput(message);
     handOverOutput();
 }
@@ -112,12 +110,12 @@ std::vector<std::string> readsFromText(std::string_view bytes, char alphabetMode
 // NOLINTNEXTLINE(performance-unnecessary-value-param)
 bool readGenomeFile(std::string genome_file_name, std::vector<std::string>& words,
                     char alphabetMode) {
-    const OutOfMemoryStage stage = outOfMemoryStage(kGenomeTooLarge);
+    const OutOfMemoryStage stage = outOfMemoryStage(texts::kGenomeTooLarge.data());
     std::optional<std::string> in = readFileBytes(genome_file_name);
     if (in) {
         appendAll(words, genomeWords(std::move(*in), alphabetMode));
     } else {
-        reportFailure("The genome file could not be opened. Check the location.\t");
+        reportFailure(texts::kNoGenomeFile);
     }
     return in.has_value();
 }
@@ -125,19 +123,19 @@ bool readGenomeFile(std::string genome_file_name, std::vector<std::string>& word
 // NOLINTNEXTLINE(performance-unnecessary-value-param): as readGenomeFile
 bool readReadsFile(std::string reads_file_name, std::vector<std::string>& reads,
                    char alphabetMode) {
-    const OutOfMemoryStage stage = outOfMemoryStage(kReadsTooLarge);
+    const OutOfMemoryStage stage = outOfMemoryStage(texts::kReadsTooLarge.data());
     const std::optional<std::string> in = readFileBytes(reads_file_name);
     if (in) {
         appendAll(reads, readsFromText(*in, alphabetMode));
     } else {
-        reportFailure("The read file could not be opened. Check the location.\t");
+        reportFailure(texts::kNoReadsFile);
     }
     return in.has_value();
 }
 
 bool printWords(const std::vector<std::string>& words) {
     writeLines(words);
-    writeOutput("Vector total size is: " + std::to_string(words.size()) + "\n");
+    writeOutput({texts::kWordCount, std::to_string(words.size()), "\n"});
     // The whole listing reaches its reader before the reads are loaded,
     // which may take long from a pipe.
     handOverOutput();

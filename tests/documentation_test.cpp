@@ -1,6 +1,7 @@
 // The README and the manual page state what the program does when a run
-// fails: its messages word for word, and its exit statuses. Both are checked
-// against the built program itself, so that neither can drift from it.
+// fails: its messages word for word, and its exit statuses. The messages are
+// the program's own list (texts/program_texts.h), the statuses those the
+// built program gives, so that neither document can drift from the program.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include "run_program.h"
 #include "test_data.h"
 #include "test_files.h"
+#include "texts/program_texts.h"
 
 namespace {
 
@@ -34,24 +36,12 @@ std::string withSingleSpaces(const std::string& text) {
     return single;
 }
 
-// The messages the program can print: each is a sentence or two ending in
-// ".\t", stored in the binary as a string of its own.
-std::set<std::string> messagesInTheProgram() {
-    const std::string binary = readWholeFile(nativePath(RYCHECK_BINARY));
-    std::set<std::string> messages;
-    for (std::size_t end = binary.find(".\t", 0); end != std::string::npos;
-         end = binary.find(".\t", end + 1)) {
-        if (end + 2 >= binary.size() || binary[end + 2] != '\0') {
-            continue;
-        }
-        std::size_t start = end;
-        while (start > 0 && std::isprint(static_cast<unsigned char>(binary[start - 1])) != 0) {
-            --start;
-        }
-        const std::string message = binary.substr(start, end + 1 - start);
-        if (std::regex_match(message, std::regex("[A-Z][a-z ]+\\.( [A-Z][a-z ]+\\.)?"))) {
-            messages.insert(message);
-        }
+// The messages that end a failed run, as the documents quote them: without
+// the tab that follows each.
+std::vector<std::string> failureMessages() {
+    std::vector<std::string> messages;
+    for (const std::string_view message : texts::kFailureMessages) {
+        messages.emplace_back(message.substr(0, message.rfind('\t')));
     }
     return messages;
 }
@@ -82,9 +72,7 @@ std::string roffLiteral(const std::string& text) {
 TEST(Documentation, StatesEveryMessageOfTheProgramWordForWord) {
     const std::string readme = withSingleSpaces(readDocument(RYCHECK_README));
     const std::string manual = readDocument(RYCHECK_MANUAL);
-    const std::set<std::string> messages = messagesInTheProgram();
-    EXPECT_EQ(messages.size(), 5U) << "the two file messages and the three for memory";
-    for (const std::string& message : messages) {
+    for (const std::string& message : failureMessages()) {
         EXPECT_NE(readme.find("`" + message + "`"), std::string::npos) << "README: " << message;
         EXPECT_NE(manual.find(roffLiteral(message)), std::string::npos) << "manual: " << message;
     }
@@ -138,12 +126,8 @@ TEST(Documentation, ManualPageAt80ColumnsKeepsEveryLiteralWhole) {
             return line.find(text) != std::string::npos;
         });
     };
-    std::vector<std::string> literals = {
-        "[Expected Result = FOUND]",       "[Expected Result = NOT FOUND]",
-        "[Actual Result = FOUND]",         "[Actual Result = NOT FOUND]",
-        "Vector total size is: ",          "Genome: ",
-        "Press any key to continue . . . "};
-    for (const std::string& message : messagesInTheProgram()) {
+    std::vector<std::string> literals(texts::kOutputTexts.begin(), texts::kOutputTexts.end());
+    for (const std::string& message : failureMessages()) {
         literals.push_back(message);
     }
     for (const std::string& literal : literals) {
