@@ -2,7 +2,6 @@
 // the purine-pyrimidine tree and reports, for every line of "reads.txt",
 // whether a plain scan and the tree find it. Arguments are ignored.
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,12 +12,6 @@
 #include "platform/out_of_memory.h"
 #include "platform/standard_output.h"
 #include "texts/program_texts.h"
-
-namespace {
-
-constexpr char kReduceToPurinesAndPyrimidines = 'B';
-
-}  // namespace
 
 int main() {
     endRunWhenMemoryRunsOut(texts::kNotEnoughMemory.data());
@@ -32,8 +25,7 @@ int main() {
 
     const std::vector<std::string> distinct = distinctWords(words);
     const std::vector<PackedWord> reference = packWords(distinct);
-    // Released by freeTree on every way out of main.
-    const std::unique_ptr<TreeNode, void (*)(TreeNode*)> root(buildTree(distinct), freeTree);
+    const OwnedTree root = ownTree(buildTree(distinct));
 
     std::vector<std::string> reads;
     const std::string reads_file_name = "reads.txt";

@@ -33,7 +33,7 @@ std::string randomBases(std::size_t count, std::uint64_t seed, std::size_t lineW
 void cutWordsFromOneMebibyte(benchmark::State& state) {
     const std::string text = randomBases(std::size_t{1} << 20, 1, 60);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(genomeWords(text, 'B'));
+        benchmark::DoNotOptimize(genomeWords(text, kReduceToPurinesAndPyrimidines));
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
@@ -46,13 +46,14 @@ void readOneHundredThousandLines(benchmark::State& state) {
         text += randomBases(2 + nextRandom(seed) % 40, seed) + "\n";
     }
     for (auto _ : state) {
-        benchmark::DoNotOptimize(readsFromText(text, 'B'));
+        benchmark::DoNotOptimize(readsFromText(text, kReduceToPurinesAndPyrimidines));
     }
 }
 BENCHMARK(readOneHundredThousandLines)->Unit(benchmark::kMillisecond);
 
 void buildTreeFromOneMillionWords(benchmark::State& state) {
-    const std::vector<std::string> words = genomeWords(randomBases(1000009, 3), 'B');
+    const std::vector<std::string> words =
+        genomeWords(randomBases(1000009, 3), kReduceToPurinesAndPyrimidines);
     for (auto _ : state) {
         TreeNode* root = buildTree(words);
         benchmark::DoNotOptimize(root);
@@ -62,7 +63,8 @@ void buildTreeFromOneMillionWords(benchmark::State& state) {
 BENCHMARK(buildTreeFromOneMillionWords)->Unit(benchmark::kMillisecond);
 
 void distinctWordsOfOneMillion(benchmark::State& state) {
-    const std::vector<std::string> words = genomeWords(randomBases(1000009, 3), 'B');
+    const std::vector<std::string> words =
+        genomeWords(randomBases(1000009, 3), kReduceToPurinesAndPyrimidines);
     for (auto _ : state) {
         benchmark::DoNotOptimize(distinctWords(words));
     }
@@ -71,12 +73,11 @@ BENCHMARK(distinctWordsOfOneMillion)->Unit(benchmark::kMillisecond);
 
 void findReadInFullTree(benchmark::State& state) {
     const std::vector<std::string> words = allRyWords();
-    TreeNode* root = buildTree(words);
+    const OwnedTree root = ownTree(buildTree(words));
     std::size_t next = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(findRead(root, words[next++ % words.size()]));
+        benchmark::DoNotOptimize(findRead(root.get(), words[next++ % words.size()]));
     }
-    freeTree(root);
 }
 BENCHMARK(findReadInFullTree);
 

@@ -29,14 +29,14 @@ std::string modelBases(const std::string& bytes, char alphabetMode) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
-    for (const char alphabetMode : {'B', 'x'}) {
+    for (const char alphabetMode : {kReduceToPurinesAndPyrimidines, 'x'}) {
         const std::string bases = modelBases(bytes, alphabetMode);
         const std::vector<std::string> words = genomeWords(bytes, alphabetMode);
         check(words.size() == (bases.size() < kWordLength ? 0 : bases.size() - kWordLength + 1));
         for (std::size_t i = 0; i < words.size(); ++i) {
             check(words[i].size() == kWordLength);
             check(words[i] == bases.substr(i, kWordLength));
-            if (alphabetMode == 'B') {
+            if (alphabetMode == kReduceToPurinesAndPyrimidines) {
                 check(words[i].find_first_not_of("ry") == std::string::npos);
             }
             if (i > 0) {

@@ -4,10 +4,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
 #include "input/sequence_input.h"
+#include "platform/text_file.h"
 
 namespace {
 
@@ -37,16 +39,25 @@ std::vector<std::string> modelLines(const std::string& bytes) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     const std::vector<std::string> lines = modelLines(bytes);
-    const std::vector<std::string> reduced = readsFromText(bytes, 'B');
+    const std::vector<std::string> reduced = readsFromText(bytes, kReduceToPurinesAndPyrimidines);
     const std::vector<std::string> lowered = readsFromText(bytes, 'x');
     check(reduced.size() == lines.size() && lowered.size() == lines.size());
+    // The list of reads is sized from the count of lines before they are
+    // taken: the two must agree.
+    std::string_view text = textModeContent(bytes);
+    const std::size_t counted = countTextLines(text);
+    std::size_t taken = 0;
+    for (; !text.empty(); ++taken) {
+        takeTextLine(text);
+    }
+    check(counted == taken && taken == lines.size());
     for (std::size_t i = 0; i < lines.size(); ++i) {
         check(reduced[i].size() == lines[i].size() && lowered[i].size() == lines[i].size());
         check(reduced[i].find_first_not_of("ry") == std::string::npos);
         for (std::size_t j = 0; j < lines[i].size(); ++j) {
             const auto byte = static_cast<unsigned char>(lines[i][j]);
             check(lowered[i][j] == convertSymbol(byte, 'x'));
-            check(reduced[i][j] == convertSymbol(byte, 'B'));
+            check(reduced[i][j] == convertSymbol(byte, kReduceToPurinesAndPyrimidines));
         }
     }
     return 0;

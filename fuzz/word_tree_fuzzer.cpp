@@ -34,13 +34,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::string& word : words) {
         word = someWord(input, 10);
     }
-    TreeNode* root = buildTree(words);
+    const OwnedTree root = ownTree(buildTree(words));
     check((root == nullptr) == words.empty());
-    check(countNodes(root) <= 2047);
+    check(countNodes(root.get()) <= 2047);
     while (input.remaining_bytes() > 0) {
         const std::string read = someWord(input, 14);
-        check(findRead(root, read) == treeShouldFind(words, read));
+        check(findRead(root.get(), read) == treeShouldFind(words, read));
     }
-    freeTree(root);
     return 0;
 }

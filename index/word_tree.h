@@ -10,6 +10,7 @@
 // and every prefix of one is found, and nothing longer than a word is.
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,10 +29,22 @@ struct TreeNode {
 // safe: no function here recurses along a path.
 void insertWord(TreeNode*& root, const std::string& word);
 
-bool findRead(const TreeNode* root, const std::string& word);
+// Whether the tree finds `word`: true exactly when `word` is non-empty, made
+// of "r" and "y" only, and a prefix of the leading "r"/"y" run of a word
+// entered (the whole word, for a word of "r" and "y" only), so every entered
+// word and every non-empty prefix of one is found. A null root (an empty
+// tree) finds nothing. Reads only; any length is safe.
+[[nodiscard]] bool findRead(const TreeNode* root, const std::string& word);
 
 // Releases every node; a null root is allowed. `root` must not be used after.
 void freeTree(TreeNode* root);
+
+// A tree with its one owner, which releases it with freeTree on every way
+// out, a failed test's included.
+using OwnedTree = std::unique_ptr<TreeNode, decltype(&freeTree)>;
+
+// Hands `root`, which may be null, to an owner.
+[[nodiscard]] inline OwnedTree ownTree(TreeNode* root) { return {root, freeTree}; }
 
 // The number of nodes, the root included.
 std::size_t countNodes(const TreeNode* root);

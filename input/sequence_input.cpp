@@ -30,7 +30,8 @@ constexpr SymbolTable kReducedSymbols = makeSymbolTable(true);
 constexpr SymbolTable kLoweredSymbols = makeSymbolTable(false);
 
 const SymbolTable& symbolTable(char alphabetMode) {
-    return alphabetMode == 'B' || alphabetMode == 'b' ? kReducedSymbols : kLoweredSymbols;
+    return alphabetMode == kReduceToPurinesAndPyrimidines || alphabetMode == 'b' ? kReducedSymbols
+                                                                                 : kLoweredSymbols;
 }
 
 constexpr std::array<bool, 256> makeWhitespaceTable() {

@@ -12,6 +12,10 @@
 
 constexpr std::size_t kWordLength = 10;
 
+// The alphabet mode the program runs in, as `alphabetMode` below: reduce to
+// "r" and "y". ("b" does the same; any other value only lowercases.)
+constexpr char kReduceToPurinesAndPyrimidines = 'B';
+
 // One byte of either file as it is stored: "A" to "Z" are lowercased (no other
 // byte changes); then, when `alphabetMode` is "B" or "b", "a" and "g" become
 // "r" and every other byte, whatever it is, becomes "y".

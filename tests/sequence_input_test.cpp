@@ -27,7 +27,7 @@ TEST(ConvertSymbol, MatchesLowercaseThenReduceForEveryByte) {
         const char lowered =
             value < 128 ? static_cast<char>(std::tolower(value)) : static_cast<char>(byte);
         const char reduced = lowered == 'a' || lowered == 'g' ? 'r' : 'y';
-        EXPECT_EQ(convertSymbol(byte, 'B'), reduced) << value;
+        EXPECT_EQ(convertSymbol(byte, kReduceToPurinesAndPyrimidines), reduced) << value;
         EXPECT_EQ(convertSymbol(byte, 'b'), reduced) << value;
         EXPECT_EQ(convertSymbol(byte, 'R'), lowered) << value;
         EXPECT_EQ(convertSymbol(byte, '\0'), lowered) << value;
@@ -71,7 +71,8 @@ const GenomeCase kGenomeCases[] = {
 TEST(GenomeWords, CutsEveryCompleteWindowInBothLineEnds) {
     for (const char* lineEnd : kLineEnds) {
         for (const GenomeCase& c : kGenomeCases) {
-            EXPECT_EQ(genomeWords(inLineEnd(c.text, lineEnd), 'B'), c.words)
+            EXPECT_EQ(genomeWords(inLineEnd(c.text, lineEnd), kReduceToPurinesAndPyrimidines),
+                      c.words)
                 << c.name << " (" << lineEnd << ")";
         }
     }
@@ -85,7 +86,7 @@ TEST(GenomeWords, AgreesWithSimpleModelOnLongGenome) {
     for (int i = 0; i < 3000; ++i) {
         const char base = bases[random() % bases.size()];
         text += base;
-        reduced += convertSymbol(static_cast<unsigned char>(base), 'B');
+        reduced += convertSymbol(static_cast<unsigned char>(base), kReduceToPurinesAndPyrimidines);
         if (random() % 13 == 0) {
             text += random() % 2 != 0 ? "\r\n" : " ";
         }
@@ -94,7 +95,7 @@ TEST(GenomeWords, AgreesWithSimpleModelOnLongGenome) {
     for (std::size_t start = 0; start + kWordLength <= reduced.size(); ++start) {
         expected.push_back(reduced.substr(start, kWordLength));
     }
-    EXPECT_EQ(genomeWords(text, 'B'), expected);
+    EXPECT_EQ(genomeWords(text, kReduceToPurinesAndPyrimidines), expected);
 }
 
 TEST(GenomeWords, WithoutReductionOnlyLowercases) {
@@ -135,7 +136,8 @@ const ReadsCase kReadsCases[] = {
 TEST(ReadsFromText, OneReadPerLineInBothLineEnds) {
     for (const char* lineEnd : kLineEnds) {
         for (const ReadsCase& c : kReadsCases) {
-            EXPECT_EQ(readsFromText(inLineEnd(c.text, lineEnd), 'B'), c.reads)
+            EXPECT_EQ(readsFromText(inLineEnd(c.text, lineEnd), kReduceToPurinesAndPyrimidines),
+                      c.reads)
                 << c.name << " (" << lineEnd << ")";
         }
     }
@@ -149,7 +151,7 @@ TEST(ReadsFromText, CarriageReturnOutsideCrlfIsText) {
         {"LF CR", "AG\n\rC\n", {"rr", "yy"}},
     };
     for (const ReadsCase& c : cases) {
-        EXPECT_EQ(readsFromText(c.text, 'B'), c.reads) << c.name;
+        EXPECT_EQ(readsFromText(c.text, kReduceToPurinesAndPyrimidines), c.reads) << c.name;
     }
 }
 
@@ -163,8 +165,8 @@ TEST(SequenceFiles, LoadersAppendToTheirLists) {
     dir.write("reads.txt", "ACCG\r\nT");
     Words words = {"first"};
     Words reads = {"first"};
-    EXPECT_TRUE(readGenomeFile(dir.file("genome.txt"), words, 'B'));
-    EXPECT_TRUE(readReadsFile(dir.file("reads.txt"), reads, 'B'));
+    EXPECT_TRUE(readGenomeFile(dir.file("genome.txt"), words, kReduceToPurinesAndPyrimidines));
+    EXPECT_TRUE(readReadsFile(dir.file("reads.txt"), reads, kReduceToPurinesAndPyrimidines));
     EXPECT_EQ(words, (Words{"first", "rryyrryyrr", "ryyrryyrry", "yyrryyrryy"}));
     EXPECT_EQ(reads, (Words{"first", "ryyr", "y"}));
 }
@@ -176,8 +178,8 @@ TEST(SequenceFiles, UnreadableFileLeavesListUnchanged) {
         Words words = {"kept"};
         Words reads = {"kept"};
         testing::internal::CaptureStdout();
-        EXPECT_FALSE(readGenomeFile(dir.file(name), words, 'B')) << name;
-        EXPECT_FALSE(readReadsFile(dir.file(name), reads, 'B')) << name;
+        EXPECT_FALSE(readGenomeFile(dir.file(name), words, kReduceToPurinesAndPyrimidines)) << name;
+        EXPECT_FALSE(readReadsFile(dir.file(name), reads, kReduceToPurinesAndPyrimidines)) << name;
         EXPECT_EQ(testing::internal::GetCapturedStdout(), kNoGenomeMessage + kNoReadsMessage);
         EXPECT_EQ(words, Words{"kept"}) << name;
         EXPECT_EQ(reads, Words{"kept"}) << name;

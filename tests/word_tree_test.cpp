@@ -51,18 +51,18 @@ TEST(WordTree, NodeCountsAndLookupsMatchTheContract) {
         return all;
     }();
     for (const TreeCase& c : kTreeCases) {
-        TreeNode* root = buildTree(c.words);
-        EXPECT_EQ(countNodes(root), c.nodes) << c.name;
+        const OwnedTree root = ownTree(buildTree(c.words));
+        EXPECT_EQ(countNodes(root.get()), c.nodes) << c.name;
         for (const std::string& read : reads) {
-            ASSERT_EQ(findRead(root, read), treeShouldFind(c.words, read))
+            ASSERT_EQ(findRead(root.get(), read), treeShouldFind(c.words, read))
                 << c.name << ", read \"" << read << '"';
         }
-        freeTree(root);
     }
 }
 
 TEST(WordTree, RootStandsForTheEmptyPrefix) {
-    TreeNode* root = buildTree({"ryyyyyyyyy"});
+    const OwnedTree owner = ownTree(buildTree({"ryyyyyyyyy"}));
+    const TreeNode* root = owner.get();
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->symbol, '\0');
     EXPECT_EQ(root->yChild, nullptr);
@@ -70,7 +70,6 @@ TEST(WordTree, RootStandsForTheEmptyPrefix) {
     EXPECT_EQ(root->rChild->symbol, 'r');
     ASSERT_NE(root->rChild->yChild, nullptr);
     EXPECT_EQ(root->rChild->yChild->symbol, 'y');
-    freeTree(root);
 }
 
 TEST(WordTree, EmptyTreeFindsNothing) {
@@ -79,10 +78,10 @@ TEST(WordTree, EmptyTreeFindsNothing) {
     EXPECT_FALSE(findRead(root, ""));
     freeTree(root);
     insertWord(root, "yr");
+    const OwnedTree owner = ownTree(root);
     EXPECT_TRUE(findRead(root, "y"));
     EXPECT_TRUE(findRead(root, "yr"));
     EXPECT_FALSE(findRead(root, "yry"));
-    freeTree(root);
 }
 
 // The program enters ten-symbol words only, but the library takes any: one
@@ -92,10 +91,10 @@ TEST(WordTree, VeryLongWordIsEnteredFoundCountedAndReleased) {
     TreeNode* root = nullptr;
     insertWord(root, word);
     insertWord(root, "r" + word);
+    const OwnedTree owner = ownTree(root);
     EXPECT_TRUE(findRead(root, word));
     EXPECT_FALSE(findRead(root, word + "y"));
     EXPECT_EQ(countNodes(root), 2 * word.size() + 2);
-    freeTree(root);
 }
 
 }  // namespace
