@@ -40,6 +40,7 @@ std::string withSingleSpaces(const std::string& text) {
 // the tab that follows each.
 std::vector<std::string> failureMessages() {
     std::vector<std::string> messages;
+    messages.reserve(texts::kFailureMessages.size());
     for (const std::string_view message : texts::kFailureMessages) {
         messages.emplace_back(message.substr(0, message.rfind('\t')));
     }
