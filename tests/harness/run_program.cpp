@@ -282,10 +282,13 @@ StartedRun startRycheck(const ScratchDir& dir, const RunOptions& options) {
         run.capturedOutput = dir.file("captured-stdout");
         child.outputPath = run.capturedOutput;
     }
+    // As nobody, the program is a copy in the run's folder, started by a path
+    // from there (its working folder): the folders above it, the build tree
+    // under a home folder of mode 0700 for one, need not be open to nobody.
     std::string binary = RYCHECK_BINARY;
     if (options.unprivileged && geteuid() == 0) {
-        binary = dir.file("rycheck-copy");
-        std::filesystem::copy_file(RYCHECK_BINARY, binary);
+        std::filesystem::copy_file(RYCHECK_BINARY, dir.file("rycheck-copy"));
+        binary = "./rycheck-copy";
     }
     run.result.command = describe(dir, options, binary, child.outputPath, run.capturedErrors);
     run.program = fork();
