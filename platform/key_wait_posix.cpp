@@ -34,7 +34,6 @@ constexpr auto kRestOfKeyAtMost = std::chrono::milliseconds(500);
 termios savedTerminal;                        // the settings to put back
 volatile std::sig_atomic_t oneKeyModeOn = 0;  // the terminal has the wait's settings
 volatile std::sig_atomic_t promptOnLine = 0;  // the prompt's line is not yet ended
-volatile std::sig_atomic_t promptShown = 0;   // the prompt is out since the last continue
 volatile std::sig_atomic_t continued = 0;     // a SIGCONT came that the wait has not seen
 
 sigset_t waitSignals;  // every signal the wait handles
@@ -42,6 +41,9 @@ sigset_t maskBefore;   // the mask outside the wait, put back at its end
 sigset_t letIn;        // the mask where the wait lets signals in: maskBefore, SIGCONT let in
 std::array<struct sigaction, NSIG> actionsBefore;
 std::array<bool, NSIG> handled;
+
+// The wait's own: whether the prompt is out since the last continue.
+bool promptShown = false;
 
 // The signals that stop a program and may be caught: Ctrl-Z, and the two
 // that a background job gets at the terminal, which kill can send as well.
@@ -278,7 +280,7 @@ bool showThePrompt() {
     }
     writeImmediately(texts::kKeyPrompt);
     promptOnLine = 1;
-    promptShown = 1;
+    promptShown = true;
     return true;
 }
 
@@ -303,7 +305,7 @@ bool readOneKey(unsigned char& key) {
             // the wait's where the shell puts nothing back: either way the
             // prompt shows again.
             continued = 0;
-            promptShown = 0;
+            promptShown = false;
         }
         if (oneKeyModeOn != 0 && !terminalInOneKeyMode()) {
             oneKeyModeOn = 0;  // the shell put its settings back during a stop
@@ -312,9 +314,9 @@ bool readOneKey(unsigned char& key) {
             if (!enterOneKeyMode()) {
                 return false;
             }
-            promptShown = 0;
+            promptShown = false;
         }
-        if (promptShown == 0 && !showThePrompt()) {
+        if (!promptShown && !showThePrompt()) {
             if (errno == EINTR) {
                 continue;
             }
