@@ -1,6 +1,7 @@
 // rycheck: lists the ten-symbol words of "genome_file.txt", indexes them in
 // the purine-pyrimidine tree and reports, for every line of "reads.txt",
-// whether a plain scan and the tree find it. Arguments are ignored.
+// whether a plain scan and the tree find it. Arguments are ignored; the
+// person at the terminal is told so on standard error.
 
 #include <string>
 #include <vector>
@@ -10,16 +11,38 @@
 #include "input/sequence_input.h"
 #include "platform/key_wait.h"
 #include "platform/out_of_memory.h"
+#include "platform/standard_error.h"
 #include "platform/standard_output.h"
+#include "platform/text_file.h"
 #include "texts/program_texts.h"
 
-int main() {
+namespace {
+
+// The status of a run that ends here. Output that never reached its
+// destination makes any run a failed one, and its reason is told.
+int endOfRun(int status) {
+    if (!flushOutput()) {
+        tellAnyWriteError();
+        return 1;
+    }
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** /*argv*/) {
     endRunWhenMemoryRunsOut(texts::kNotEnoughMemory.data());
 
-    std::vector<std::string> words;
     const std::string genome_file_name = "genome_file.txt";
+    const std::string reads_file_name = "reads.txt";
+    if (argc > 1) {
+        tellUser(texts::kArgumentsIgnored,
+                 {RYCHECK_VERSION, genome_file_name, reads_file_name, currentFolder()});
+    }
+
+    std::vector<std::string> words;
     if (!readGenomeFile(genome_file_name, words, kReduceToPurinesAndPyrimidines)) {
-        return 1;
+        return endOfRun(1);
     }
     printWords(words);
 
@@ -28,14 +51,12 @@ int main() {
     const OwnedTree root = ownTree(buildTree(distinct));
 
     std::vector<std::string> reads;
-    const std::string reads_file_name = "reads.txt";
     if (!readReadsFile(reads_file_name, reads, kReduceToPurinesAndPyrimidines)) {
-        return 1;
+        return endOfRun(1);
     }
     printReport(reads, reference, root.get());
 
-    // A report that never reached its destination is no success.
-    if (!flushOutput()) {
+    if (endOfRun(0) != 0) {
         return 1;
     }
     waitForKeyPress();

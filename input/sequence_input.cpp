@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <iterator>
 #include <utility>
 
+#include "input/format_hint.h"
 #include "platform/memory_advice.h"
 #include "platform/out_of_memory.h"
+#include "platform/standard_error.h"
 #include "platform/standard_output.h"
 #include "platform/text_file.h"
 #include "texts/program_texts.h"
@@ -44,10 +47,19 @@ constexpr std::array<bool, 256> makeWhitespaceTable() {
 
 constexpr std::array<bool, 256> kGenomeWhitespace = makeWhitespaceTable();
 
-// A loader's failure ends the run: its message goes out at once.
-void reportFailure(std::string_view message) {
+// A loader's failure ends the run: its message goes out at once, and the
+// path and the system's reason go to the person at the terminal.
+void reportFailure(std::string_view message, const std::string& file_name, int error) {
     writeOutput(message);
     handOverOutput();
+    tellUser(texts::kCannotRead, {pathInCurrentFolder(file_name), std::strerror(error)});
+}
+
+// A file plainly of another kind is still read as it is; the user gets a hint.
+void hintAtFormat(const std::string& file_name, std::string_view kind) {
+    if (!kind.empty()) {
+        tellUser(texts::kHint, {file_name, kind});
+    }
 }
 
 // Moving a whole list in keeps the peak memory at one copy of the words.
@@ -112,26 +124,28 @@ std::vector<std::string> readsFromText(std::string_view bytes, char alphabetMode
 bool readGenomeFile(std::string genome_file_name, std::vector<std::string>& words,
                     char alphabetMode) {
     const OutOfMemoryStage stage = outOfMemoryStage(texts::kGenomeTooLarge.data());
-    std::optional<std::string> in = readFileBytes(genome_file_name);
-    if (in) {
-        appendAll(words, genomeWords(std::move(*in), alphabetMode));
-    } else {
-        reportFailure(texts::kNoGenomeFile);
+    FileBytes in = readFileBytes(genome_file_name);
+    if (in.error != 0) {
+        reportFailure(texts::kNoGenomeFile, genome_file_name, in.error);
+        return false;
     }
-    return in.has_value();
+    hintAtFormat(genome_file_name, genomeFormatHint(in.bytes));
+    appendAll(words, genomeWords(std::move(in.bytes), alphabetMode));
+    return true;
 }
 
 // NOLINTNEXTLINE(performance-unnecessary-value-param): as readGenomeFile
 bool readReadsFile(std::string reads_file_name, std::vector<std::string>& reads,
                    char alphabetMode) {
     const OutOfMemoryStage stage = outOfMemoryStage(texts::kReadsTooLarge.data());
-    const std::optional<std::string> in = readFileBytes(reads_file_name);
-    if (in) {
-        appendAll(reads, readsFromText(*in, alphabetMode));
-    } else {
-        reportFailure(texts::kNoReadsFile);
+    const FileBytes in = readFileBytes(reads_file_name);
+    if (in.error != 0) {
+        reportFailure(texts::kNoReadsFile, reads_file_name, in.error);
+        return false;
     }
-    return in.has_value();
+    hintAtFormat(reads_file_name, readsFormatHint(in.bytes));
+    appendAll(reads, readsFromText(in.bytes, alphabetMode));
+    return true;
 }
 
 bool printWords(const std::vector<std::string>& words) {

@@ -15,6 +15,19 @@
 namespace {
 
 constexpr std::size_t kChunkSize = std::size_t{1} << 16;
+constexpr int kStandardOutput = 1;
+
+#ifndef _WIN32
+// Whether a write's error means "nothing can be taken for now" on a
+// non-blocking stream.
+bool isEagain(int error) {
+#if EWOULDBLOCK != EAGAIN
+    return error == EAGAIN || error == EWOULDBLOCK;
+#else
+    return error == EAGAIN;
+#endif
+}
+#endif
 
 // What has been added but not yet handed to the system: the first `used`
 // bytes of `pending`. The buffer keeps its size between chunks, so a chunk
@@ -22,44 +35,23 @@ constexpr std::size_t kChunkSize = std::size_t{1} << 16;
 std::string pending;
 std::size_t used = 0;
 
-// Set once a write has failed for real. From then on nothing more is
-// written, the direct writes included, so what reached the destination is
-// always a whole prefix of the run's output. Read in a signal handler too.
-volatile std::sig_atomic_t outputFailed = 0;
+// The system's error number of the first write that failed for real, 0
+// until one does. From then on nothing more is written, the direct writes
+// included, so what reached the destination is always a whole prefix of the
+// run's output. Read in a signal handler too.
+volatile std::sig_atomic_t outputError = 0;
 
-// The one write loop of the program, for the buffered output and the direct
-// writes alike: goes on after an interrupted or short write, and while a
-// non-blocking stream takes nothing for now it waits until the stream takes
-// more. False on any other error. Only write and poll are called, so it is
-// safe in a signal handler and allocates nothing.
-bool writeAll(std::string_view bytes) {
-    while (!bytes.empty()) {
-#ifdef _WIN32
-        // Standard output is in text mode there: _write turns each LF into CR LF.
-        const auto piece = static_cast<unsigned>(std::min<std::size_t>(bytes.size(), 1U << 30));
-        const int written = _write(1, bytes.data(), piece);
-#else
-        const ssize_t written = write(STDOUT_FILENO, bytes.data(), bytes.size());
-        if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            pollfd out = {STDOUT_FILENO, POLLOUT, 0};
-            poll(&out, 1, -1);
-            continue;
-        }
-#endif
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
+// Whether the last byte that got out ends no line: a message that ends in a
+// tab leaves its line open.
+volatile std::sig_atomic_t lineLeftOpen = 0;
 
 void writeThrough(std::string_view bytes) {
-    if (outputFailed == 0 && !writeAll(bytes)) {
-        outputFailed = 1;
+    if (outputError != 0 || bytes.empty()) {
+        return;
+    }
+    outputError = writeAll(kStandardOutput, bytes);
+    if (outputError == 0) {
+        lineLeftOpen = bytes.back() == '\n' ? 0 : 1;
     }
 }
 
@@ -99,6 +91,37 @@ void writeWhenFull() {
 }
 
 }  // namespace
+
+int writeAll(int stream, std::string_view bytes) {
+    while (!bytes.empty()) {
+#ifdef _WIN32
+        // The standard streams are in text mode there: _write turns each LF
+        // into CR LF.
+        const auto piece = static_cast<unsigned>(std::min<std::size_t>(bytes.size(), 1U << 30));
+        const int written = _write(stream, bytes.data(), piece);
+#else
+        const ssize_t written = write(stream, bytes.data(), bytes.size());
+        // EAGAIN and EWOULDBLOCK are one number on Linux, two on some
+        // systems; a switch would not compile where they are one, and an
+        // "or" of the two is a warning there (-Wlogical-op).
+        if (written < 0 && isEagain(errno)) {
+            pollfd out = {stream, POLLOUT, 0};
+            poll(&out, 1, -1);
+            continue;
+        }
+#endif
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            // A write that takes nothing and names no error: the device has
+            // no room, as far as this program can tell.
+            return written < 0 && errno != 0 ? errno : ENOSPC;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return 0;
+}
 
 void writeOutput(std::string_view bytes) {
     add(bytes);
@@ -141,7 +164,13 @@ void handOverOutput() { writePending(); }
 
 bool flushOutput() {
     writePending();
-    return outputFailed == 0;
+    return outputError == 0;
 }
+
+int outputErrorNumber() { return outputError; }
+
+bool outputLineLeftOpen() { return lineLeftOpen != 0; }
+
+void noteTheLineEnded() { lineLeftOpen = 0; }
 
 void writeImmediately(std::string_view bytes) { writeThrough(bytes); }

@@ -38,6 +38,25 @@ void handOverOutput();
 // a write failed.
 [[nodiscard]] bool flushOutput();
 
+// The system's error number of the write that failed, 0 while none has.
+[[nodiscard]] int outputErrorNumber();
+
+// Whether the last byte that reached standard output ends no line (a
+// message ends in a tab), so that a line of standard error that shares its
+// terminal or file needs a line end first.
+[[nodiscard]] bool outputLineLeftOpen();
+
+// Standard error, which shares the terminal or file, has ended that line.
+void noteTheLineEnded();
+
+// The program's one write loop, for standard output and standard error
+// alike (`stream` 1 or 2): goes on after an interrupted or short write, and
+// while a non-blocking stream takes nothing for now it waits until it takes
+// more. Returns 0 once every byte got out, else the system's error number.
+// Only write and poll are called: safe in a signal handler, and it
+// allocates nothing.
+[[nodiscard]] int writeAll(int stream, std::string_view bytes);
+
 // Hands `bytes` to the system at once, past the buffer above, in a way that
 // is safe in a signal handler and with no memory left: the key wait's prompt
 // and the out-of-memory message go out this way, after what is pending.

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #ifdef _WIN32
+#include <direct.h>
 #include <fcntl.h>
 #include <io.h>
 #else
@@ -27,10 +30,14 @@ constexpr std::size_t kBlock = std::size_t{1} << 20;
 int openForReading(const std::string& path) { return _open(path.c_str(), _O_RDONLY | _O_BINARY); }
 long readBlock(int file, char* into) { return _read(file, into, static_cast<unsigned>(kBlock)); }
 void closeFile(int file) { _close(file); }
+char* getCurrentFolder() { return _getcwd(nullptr, 0); }
+constexpr char kFolderSeparator = '\\';
 #else
 int openForReading(const std::string& path) { return open(path.c_str(), O_RDONLY | O_CLOEXEC); }
 long readBlock(int file, char* into) { return read(file, into, kBlock); }
 void closeFile(int file) { close(file); }
+char* getCurrentFolder() { return getcwd(nullptr, 0); }
+constexpr char kFolderSeparator = '/';
 #endif
 
 // Appends the next block of `file` to `bytes`, cut at the end of the text.
@@ -60,10 +67,10 @@ Read appendBlock(int file, std::string& bytes) {
 
 }  // namespace
 
-std::optional<std::string> readFileBytes(const std::string& path) {
+FileBytes readFileBytes(const std::string& path) {
     const int file = openForReading(path);
     if (file < 0) {
-        return std::nullopt;
+        return {{}, errno};
     }
     // Room for the whole of a plain file at once spares the copies of a
     // growing buffer; a stream of unknown size grows as it comes. A size
@@ -81,11 +88,35 @@ std::optional<std::string> readFileBytes(const std::string& path) {
     while (state == Read::kMore) {
         state = appendBlock(file, bytes);
     }
+    const int error = errno;
     closeFile(file);
     if (state == Read::kFailed) {
-        return std::nullopt;
+        return {{}, error};
     }
-    return bytes;
+    return {std::move(bytes), 0};
+}
+
+std::string currentFolder() {
+    // With no buffer the system allocates one of the length needed, which
+    // PATH_MAX need not bound.
+    char* const folder = getCurrentFolder();
+    if (folder == nullptr) {
+        return ".";
+    }
+    std::string path = folder;
+    std::free(folder);
+    return path;
+}
+
+std::string pathInCurrentFolder(const std::string& name) {
+    if (std::filesystem::path(name).is_absolute()) {
+        return name;
+    }
+    std::string path = currentFolder();
+    if (path.empty() || path.back() != kFolderSeparator) {
+        path += kFolderSeparator;
+    }
+    return path + name;
 }
 
 std::string_view textModeContent(std::string_view bytes) {

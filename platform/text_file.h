@@ -5,17 +5,31 @@
 // system wrote it.
 
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
+
+// What reading a file gave: its text, or why there is none.
+struct FileBytes {
+    std::string bytes;  // up to and not including the first byte of code 26
+    int error = 0;      // the system's error number when the file could not be had
+};
 
 // The text of the file at `path`: its bytes, up to and not including the
 // first byte of code 26, where text ends. Reading stops there, so a pipe or
 // a device whose text has ended is read no further. Any other stream, a FIFO
 // or a file whose size the system does not tell included, is read to its end.
-// No value when the file cannot be opened or any read fails, at any point: a
-// directory, for one, opens on some systems and fails only on the first read.
-[[nodiscard]] std::optional<std::string> readFileBytes(const std::string& path);
+// `error` is not 0, and `bytes` empty, when the file cannot be opened or any
+// read fails, at any point: a directory, for one, opens on some systems and
+// fails only on the first read (EISDIR).
+[[nodiscard]] FileBytes readFileBytes(const std::string& path);
+
+// The current folder's path, for telling the user where a file was looked
+// for; "." when the system cannot tell it (the folder was removed).
+[[nodiscard]] std::string currentFolder();
+
+// `name`, a path relative to the current folder, as a path from the root
+// (an absolute `name` as it is).
+[[nodiscard]] std::string pathInCurrentFolder(const std::string& name);
 
 // In text mode a byte of code 26 ends the text: what comes after it is not read.
 std::string_view textModeContent(std::string_view bytes);

@@ -79,6 +79,16 @@ TEST(Documentation, StatesEveryMessageOfTheProgramWordForWord) {
     }
 }
 
+// The hints on standard error send the user to a section of the README by
+// its title: it must be there.
+TEST(Documentation, ReadmeHasTheSectionTheHintsPointTo) {
+    const std::string readme = readDocument(RYCHECK_README);
+    const std::string hint(texts::kHint);
+    const std::size_t open = hint.find('"');
+    const std::string section = hint.substr(open + 1, hint.find('"', open + 1) - open - 1);
+    EXPECT_NE(readme.find("\n## " + section + "\n"), std::string::npos) << section;
+}
+
 TEST(Documentation, ListsTheExitStatusesTheProgramGives) {
     const ScratchDir complete(kWorkedGenome, kWorkedReads);
     const ScratchDir empty;
@@ -103,24 +113,72 @@ std::size_t columns(const std::string& line) {
     return count;
 }
 
+// The page as man renders it for a terminal of 80 columns, its lines
+// without their indent; empty, with `why` set, where there is no man.
+std::vector<std::string> renderedPage(std::string& why) {
+    const ScratchDir dir;
+    const std::string command = "MANWIDTH=80 LC_ALL=C.UTF-8 man --warnings -l '" +
+                                std::string(RYCHECK_MANUAL) + "' >'" + dir.file("page") + "' 2>'" +
+                                dir.file("warnings") + "'";
+    std::vector<std::string> lines;
+    if (std::system(command.c_str()) != 0) {
+        why = "no man to render the page: " + readWholeFile(dir.file("warnings"));
+        return lines;
+    }
+    why = readWholeFile(dir.file("warnings"));
+    std::istringstream page(readWholeFile(dir.file("page")));
+    for (std::string line; std::getline(page, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// Each line the program tells on standard error is in the page, word for
+// word but for the values filled in, and so is each kind of file a hint
+// names: the page's DIAGNOSTICS as rendered, wrapped lines joined.
+TEST(Documentation, ManualPageGivesTheWordingOfEveryLineOnStandardError) {
+    std::string why;
+    const std::vector<std::string> lines = renderedPage(why);
+    if (lines.empty()) {
+        GTEST_SKIP() << why;
+    }
+    std::string page;
+    for (const std::string& line : lines) {
+        page += line + "\n";
+    }
+    page = withSingleSpaces(page);
+    std::vector<std::string> pieces = {std::string(texts::kTellPrefix)};
+    for (const std::string_view text : texts::kTellTexts) {
+        for (std::size_t from = 0; from <= text.size();) {
+            const std::size_t hole = std::min(text.find("{}", from), text.size());
+            const std::string piece = withSingleSpaces(std::string(text.substr(from, hole - from)));
+            const std::size_t start = piece.find_first_not_of(' ');
+            if (start != std::string::npos) {
+                pieces.push_back(piece.substr(start, piece.find_last_not_of(' ') + 1 - start));
+            }
+            from = hole + 2;
+        }
+    }
+    pieces.insert(pieces.end(), texts::kHintKinds.begin(), texts::kHintKinds.end());
+    for (const std::string& piece : pieces) {
+        EXPECT_NE(page.find(piece), std::string::npos) << "not in the page: \"" << piece << '"';
+    }
+}
+
 // Rendered for a terminal of 80 columns, as man does it, the page fits and
 // every literal text stands whole on one line: not hyphenated, its spaces
 // not stretched, so that a user who copies it gets the program's bytes. The
 // lines of its example are the program's own output for the example's files.
 TEST(Documentation, ManualPageAt80ColumnsKeepsEveryLiteralWhole) {
-    const ScratchDir dir("AACCGGTTAACC\n", "ACCGGTTAAC\nAACCGGTTAA\nACC\nA\n");
-    const std::string command = "MANWIDTH=80 LC_ALL=C.UTF-8 man --warnings -l '" +
-                                std::string(RYCHECK_MANUAL) + "' >'" + dir.file("page") + "' 2>'" +
-                                dir.file("warnings") + "'";
-    if (std::system(command.c_str()) != 0) {
-        GTEST_SKIP() << "no man to render the page: " << readWholeFile(dir.file("warnings"));
+    std::string warnings;
+    std::vector<std::string> lines = renderedPage(warnings);
+    if (lines.empty()) {
+        GTEST_SKIP() << warnings;
     }
-    EXPECT_EQ(readWholeFile(dir.file("warnings")), "");
-    std::vector<std::string> lines;
-    std::istringstream page(readWholeFile(dir.file("page")));
-    for (std::string line; std::getline(page, line);) {
+    EXPECT_EQ(warnings, "");
+    for (std::string& line : lines) {
         EXPECT_LE(columns(line), 80U) << line;
-        lines.push_back(line.substr(std::min(line.find_first_not_of(' '), line.size())));
+        line = line.substr(std::min(line.find_first_not_of(' '), line.size()));
     }
     const auto onALine = [&lines](const std::string& text) {
         return std::any_of(lines.begin(), lines.end(), [&text](const std::string& line) {
@@ -134,6 +192,7 @@ TEST(Documentation, ManualPageAt80ColumnsKeepsEveryLiteralWhole) {
     for (const std::string& literal : literals) {
         EXPECT_TRUE(onALine(literal)) << "not whole on one line: \"" << literal << '"';
     }
+    const ScratchDir dir("AACCGGTTAACC\n", "ACCGGTTAAC\nAACCGGTTAA\nACC\nA\n");
     const RunResult run = runRycheck(dir);
     std::istringstream output(run.output);
     for (std::string line; std::getline(output, line);) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "case_name.h"
 #include "run_program.h"
@@ -23,22 +24,54 @@ const Input kAbsent = {Input::kAbsent, ""};
 const Input kFolder = {Input::kFolder, ""};
 Input text(std::string bytes) { return {Input::kText, std::move(bytes)}; }
 
+// The input a run could not read, and the system's reason, told on standard
+// error; none for a run that reads both.
+struct Unread {
+    const char* file = nullptr;
+    const std::string* reason = nullptr;
+};
+
 struct RunCase {
     const char* name;
     Input genome;
     Input reads;
     std::string output;
     int status;
+    Unread unread = {};
 };
 
 const RunCase kRunCases[] = {
     {"worked example", text(kWorkedGenome), text(kWorkedReads), kWorkedOutput, 0},
-    {"no genome file", kAbsent, text(kWorkedReads), kNoGenomeMessage, 1},
-    {"folder in place of the genome file", kFolder, text(kWorkedReads), kNoGenomeMessage, 1},
-    {"no genome file and no reads file", kAbsent, kAbsent, kNoGenomeMessage, 1},
-    {"no reads file", text(kWorkedGenome), kAbsent, kWorkedListing + kNoReadsMessage, 1},
-    {"folder in place of the reads file", text(kWorkedGenome), kFolder,
-     kWorkedListing + kNoReadsMessage, 1},
+    {"no genome file",
+     kAbsent,
+     text(kWorkedReads),
+     kNoGenomeMessage,
+     1,
+     {"genome_file.txt", &kNoSuchFile}},
+    {"folder in place of the genome file",
+     kFolder,
+     text(kWorkedReads),
+     kNoGenomeMessage,
+     1,
+     {"genome_file.txt", &kFolderReason}},
+    {"no genome file and no reads file",
+     kAbsent,
+     kAbsent,
+     kNoGenomeMessage,
+     1,
+     {"genome_file.txt", &kNoSuchFile}},
+    {"no reads file",
+     text(kWorkedGenome),
+     kAbsent,
+     kWorkedListing + kNoReadsMessage,
+     1,
+     {"reads.txt", &kNoSuchFile}},
+    {"folder in place of the reads file",
+     text(kWorkedGenome),
+     kFolder,
+     kWorkedListing + kNoReadsMessage,
+     1,
+     {"reads.txt", &kFolderReason}},
     {"empty reads file", text(kWorkedGenome), text(""), kWorkedListing, 0},
     {"genome shorter than a word", text("ACGTACGTA\n"), text("AC\nACGTACGTA\n"),
      "Vector total size is: 0\n"
@@ -73,28 +106,31 @@ TEST_P(WholeRun, GivesItsOutputAndStatus) {
     const RunResult run = runRycheck(dir);
     EXPECT_EQ(run.output, c.output) << run.command;
     EXPECT_EQ(run.status, c.status) << run.command;
-    EXPECT_EQ(run.errors, "") << run.command;
+    EXPECT_EQ(run.errors, c.unread.file == nullptr
+                              ? ""
+                              : cannotRead(pathIn(dir, c.unread.file), *c.unread.reason))
+        << run.command;
 }
 
 INSTANTIATE_TEST_SUITE_P(EndToEnd, WholeRun,
                          testing::Combine(testing::ValuesIn(kRunCases), testing::Bool()),
                          nameOfCaseAndLineEnd<RunCase>);
 
+// Arguments change nothing the program does; the user is told so, with the
+// version (as `rycheck --version` asks) and where the files are read.
 TEST(EndToEnd, ArgumentsAreIgnored) {
     const ScratchDir dir(kWorkedGenome, kWorkedReads);
-    const RunResult run = runRycheck(dir, {.arguments = {"--help", "reads.txt", "other.txt"}});
-    EXPECT_EQ(run.output, kWorkedOutput) << run.command;
-    EXPECT_EQ(run.status, 0) << run.command;
+    for (const std::vector<std::string>& arguments :
+         std::vector<std::vector<std::string>>{{"--version"}, {"new.fa", "new.txt", "-h"}}) {
+        const RunResult run = runRycheck(dir, {.arguments = arguments});
+        EXPECT_EQ(run.output, kWorkedOutput) << run.command;
+        EXPECT_EQ(run.status, 0) << run.command;
+        EXPECT_EQ(run.errors, toldLine("rycheck " RYCHECK_VERSION " takes no arguments and ignores "
+                                       "them; it reads genome_file.txt and reads.txt in " +
+                                       folderName(dir)))
+            << run.command;
+    }
 }
-
-#ifndef _WIN32
-TEST(EndToEnd, UnwritableOutputFailsTheRun) {
-    const ScratchDir dir(kWorkedGenome, kWorkedReads);
-    const RunResult run = runRycheck(dir, {.outputPath = "/dev/full"});
-    EXPECT_EQ(run.status, 1) << run.command;
-    EXPECT_EQ(run.errors, "") << run.command;
-}
-#endif
 
 #ifdef _WIN32
 // On Windows the run ends with the command processor's "pause" only in a

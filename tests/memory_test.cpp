@@ -29,6 +29,7 @@ struct SparseCase {
     const char* file;
     std::uintmax_t size;
     const std::string& output;
+    const std::string& errors;
 };
 
 void PrintTo(const SparseCase& c, std::ostream* out) { *out << c.name; }
@@ -37,10 +38,12 @@ constexpr std::uintmax_t kLargestFile = std::numeric_limits<std::int64_t>::max()
 const std::string kListingThenReadsTooLarge = kWorkedListing + kReadsTooLargeMessage;
 
 const SparseCase kSparseCases[] = {
-    {"genome of the largest size", "genome_file.txt", kLargestFile, kGenomeTooLargeMessage},
-    {"genome of half that and one", "genome_file.txt", kLargestFile / 2 + 1,
-     kGenomeTooLargeMessage},
-    {"reads of the largest size", "reads.txt", kLargestFile, kListingThenReadsTooLarge},
+    {"genome of the largest size", "genome_file.txt", kLargestFile, kGenomeTooLargeMessage,
+     kGenomeTooLargeTold},
+    {"genome of half that and one", "genome_file.txt", kLargestFile / 2 + 1, kGenomeTooLargeMessage,
+     kGenomeTooLargeTold},
+    {"reads of the largest size", "reads.txt", kLargestFile, kListingThenReadsTooLarge,
+     kReadsTooLargeTold},
 };
 
 class SparseFile : public testing::TestWithParam<SparseCase> {};
@@ -62,7 +65,27 @@ TEST_P(SparseFile, LargerThanAnyMemoryEndsTheRunWithItsMessage) {
     const RunResult run = runRycheck(dir, {.seconds = 20});
     EXPECT_EQ(run.status, 1) << run.command;
     EXPECT_EQ(run.output, c.output);
-    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(run.errors, c.errors);
+}
+
+// With standard error in standard output's file, the message shows once,
+// and only its line is ended.
+TEST(HostileInput, OutOfMemoryMessageShowsOnceInAFileForBoth) {
+#ifdef RYCHECK_SANITIZED
+    GTEST_SKIP() << "the sanitizers' allocator reports an impossible request itself";
+#endif
+    const ScratchDir dir(kWorkedGenome, "ACC\n");
+#ifdef __linux__
+    const SparseLink sparse(dir, "genome_file.txt", kLargestFile);
+    if (!sparse.made) {
+        GTEST_SKIP() << "the system made no file of " << kLargestFile << " bytes in memory";
+    }
+#else
+    GTEST_SKIP() << "a sparse file in memory needs Linux's memfd_create";
+#endif
+    const RunResult run = runRycheck(dir, {.errorsWithOutput = true, .seconds = 20});
+    EXPECT_EQ(run.status, 1) << run.command;
+    EXPECT_EQ(run.output, kGenomeTooLargeMessage + "\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(HostileInput, SparseFile, testing::ValuesIn(kSparseCases),
@@ -71,6 +94,7 @@ INSTANTIATE_TEST_SUITE_P(HostileInput, SparseFile, testing::ValuesIn(kSparseCase
 struct MemoryCase {
     const char* name;
     Texts (*make)();
+    const std::string& errors;
 };
 
 void PrintTo(const MemoryCase& c, std::ostream* out) { *out << c.name; }
@@ -79,12 +103,14 @@ const MemoryCase kMemoryCases[] = {
     {"genome of 48 Mi bases",
      [] {
          return Texts{std::string(std::size_t{48} << 20, 'A'), "ACC\n", kGenomeTooLargeMessage};
-     }},
+     },
+     kGenomeTooLargeTold},
     {"40 Mi empty reads",
      [] {
          return Texts{kWorkedGenome, std::string(std::size_t{40} << 20, '\n'),
                       kWorkedListing + kReadsTooLargeMessage};
-     }},
+     },
+     kReadsTooLargeTold},
 };
 
 // Whether this build can run the program under an address-space limit, and
@@ -111,7 +137,7 @@ TEST_P(TooLargeForMemory, EndsTheRunWithItsMessage) {
         runRycheck(dir, {.addressSpaceLimit = std::size_t{1} << 30, .seconds = 60});
     EXPECT_EQ(run.status, 1) << run.command;
     EXPECT_TRUE(sameText(run.output, texts.output));
-    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(run.errors, GetParam().errors);
 }
 
 INSTANTIATE_TEST_SUITE_P(HostileInput, TooLargeForMemory, testing::ValuesIn(kMemoryCases),

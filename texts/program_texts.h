@@ -47,4 +47,41 @@ inline constexpr std::array kOutputTexts = {kWordCount,        kReportStart, kEx
                                             kExpectedNotFound, kActualFound, kActualNotFound,
                                             kKeyPrompt};
 
+// Lines on standard error, for the person at the terminal (a plain run has
+// none): each is kTellPrefix, the line and a line end. Each "{}" stands for
+// a value filled in when the line is told.
+inline constexpr std::string_view kTellPrefix = "rycheck: ";
+
+// Arguments given: the version, the two files and the folder they are read in.
+inline constexpr std::string_view kArgumentsIgnored =
+    "rycheck {} takes no arguments and ignores them; it reads {} and {} in {}";
+
+// An input that could not be opened or read: its path, the system's reason.
+inline constexpr std::string_view kCannotRead = "{}: {}";
+
+// A write to standard output that failed: the system's reason.
+inline constexpr std::string_view kWriteError = "write error: {}";
+
+// Memory ran out, told where standard output's message did not show: the
+// message, less its tab.
+inline constexpr std::string_view kOutOfMemory = "{}";
+
+// An input plainly of another kind than the program reads: the file's name
+// and one of the kinds below. A hint only: the run goes on as before.
+inline constexpr std::string_view kHint =
+    "{} {} and is read as it is; see \"From the files you have\" in the README";
+inline constexpr std::string_view kGzipKind = "is gzip-compressed";
+inline constexpr std::string_view kUtf16Kind = "is UTF-16 text";
+inline constexpr std::string_view kUtf8MarkKind = "starts with a UTF-8 byte order mark";
+inline constexpr std::string_view kNulBytesKind = "holds NUL bytes";
+inline constexpr std::string_view kFastaHeaderKind = "starts with a FASTA header line";
+inline constexpr std::string_view kFastaKind = "looks like FASTA";
+inline constexpr std::string_view kFastqKind = "looks like FASTQ";
+
+// The lines on standard error, and the kinds of file their hints name.
+inline constexpr std::array kTellTexts = {kArgumentsIgnored, kCannotRead, kWriteError, kOutOfMemory,
+                                          kHint};
+inline constexpr std::array kHintKinds = {
+    kGzipKind, kUtf16Kind, kUtf8MarkKind, kNulBytesKind, kFastaHeaderKind, kFastaKind, kFastqKind};
+
 }  // namespace texts

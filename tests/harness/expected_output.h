@@ -40,17 +40,39 @@ inline std::string reduced(std::string_view bases) {
     return symbols;
 }
 
+// The words of `bases` (upper-case, no whitespace): every window of ten,
+// reduced.
+inline std::vector<std::string> windowsOf(const std::string& bases) {
+    const std::string reducedBases = reduced(bases);
+    std::vector<std::string> words;
+    for (std::size_t start = 0; start + 10 <= reducedBases.size(); ++start) {
+        words.push_back(reducedBases.substr(start, 10));
+    }
+    return words;
+}
+
 // The listing of `bases` (upper-case, no whitespace): every window of ten,
 // reduced, then the count.
 inline std::string listingOf(const std::string& bases) {
-    const std::string reducedBases = reduced(bases);
+    const std::vector<std::string> words = windowsOf(bases);
     std::string listing;
-    std::size_t count = 0;
-    for (std::size_t start = 0; start + 10 <= reducedBases.size(); ++start, ++count) {
-        listing.append(reducedBases, start, 10);
+    listing.reserve(words.size() * 11 + 32);
+    for (const std::string& word : words) {
+        listing += word;
         listing += '\n';
     }
-    return listing + "Vector total size is: " + std::to_string(count) + "\n";
+    return listing + "Vector total size is: " + std::to_string(words.size()) + "\n";
+}
+
+// The whole output of a run on a genome of `bases` (upper-case, no
+// whitespace) and the read lines `reads` (upper-case, without line ends).
+inline std::string outputFor(const std::string& bases, const std::vector<std::string>& reads) {
+    const std::vector<std::string> words = windowsOf(bases);
+    std::string output = listingOf(bases);
+    for (const std::string& read : reads) {
+        output += reportAgainst(words, reduced(read));
+    }
+    return output;
 }
 
 // Bases that do not repeat with any short period.

@@ -46,7 +46,7 @@ std::string commandLine(const ScratchDir& dir, const RunOptions& options, const 
     if (!output.empty()) {
         command += " >\"" + output + "\"";
     }
-    return command + " 2>\"" + errors + "\"\"";
+    return command + (options.errorsWithOutput ? " 2>&1" : " 2>\"" + errors + "\"") + "\"";
 }
 
 std::string undoPlatformOutput(const std::string& output) {
@@ -186,9 +186,14 @@ std::string describe(const ScratchDir& dir, const RunOptions& options, const std
         command += " >";
         command += shellQuoted(output);
     }
-    if (!errors.empty()) {
+    if (options.errorsWithOutput) {
+        command += " 2>&1";
+    } else if (!errors.empty()) {
         command += " 2>";
         command += shellQuoted(errors);
+    }
+    for (const int signal_number : options.ignoredSignals) {
+        command += " (signal " + std::to_string(signal_number) + " ignored)";
     }
     if (options.addressSpaceLimit != 0) {
         command += " (address space " + std::to_string(options.addressSpaceLimit) + ")";
@@ -235,8 +240,15 @@ void execRycheck(const ScratchDir& dir, const RunOptions& options, const std::st
     } else if (!options.outputPath.empty()) {
         redirect(STDOUT_FILENO, options.outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
     }
-    if (!errorsPath.empty()) {
+    if (options.errorsWithOutput) {
+        if (dup2(STDOUT_FILENO, STDERR_FILENO) < 0) {
+            _exit(126);
+        }
+    } else if (!errorsPath.empty()) {
         redirect(STDERR_FILENO, errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
+    }
+    for (const int signal_number : options.ignoredSignals) {
+        std::signal(signal_number, SIG_IGN);
     }
     // A run that writes without end is stopped at the limit (by SIGXFSZ),
     // and a signal that dumps core leaves no core behind.
@@ -328,7 +340,9 @@ RunResult finishRun(StartedRun& run) {
     if (!run.capturedOutput.empty()) {
         result.output = readWholeFile(run.capturedOutput);
     }
-    result.errors = readWholeFile(run.capturedErrors);
+    if (!run.options.errorsWithOutput) {
+        result.errors = readWholeFile(run.capturedErrors);
+    }
     failAtTheLimit(result, result.status == -SIGXFSZ || pipeFull);
     return result;
 }
@@ -366,7 +380,9 @@ RunResult runRycheck(const ScratchDir& dir, const RunOptions& options) {
             result.output = undoPlatformOutput(readWholeFile(capturedOutput));
         }
     }
-    result.errors = readWholeFile(capturedErrors);
+    if (!options.errorsWithOutput) {
+        result.errors = undoPlatformOutput(readWholeFile(capturedErrors));
+    }
     // The output's file before its line ends are undone: wine_start.sh's
     // limit cuts it at kLargestOutput.
     std::error_code noFile;

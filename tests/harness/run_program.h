@@ -36,12 +36,18 @@ struct RunOptions {
     // ... or, POSIX only, an open descriptor such as a pipe's write end whose
     // other end the test reads itself.
     int outputDescriptor = -1;
+    // Standard error is captured into RunResult::errors, unless this is set:
+    // then it goes where standard output goes, as with 2>&1, and whatever
+    // captures standard output has both.
+    bool errorsWithOutput = false;
     // The rest are POSIX only.
     // When not 0, the program's address space is limited to this many bytes.
     std::size_t addressSpaceLimit = 0;
     // As root, run the program as the unprivileged user "nobody" (from a copy
     // of the binary in the run's folder, where that user can reach it).
     bool unprivileged = false;
+    // Signals ignored when the program starts, as a parent may hand them on.
+    std::vector<int> ignoredSignals = {};
     // A program still running after this long is killed, so a test that
     // would hang fails instead.
     int seconds = 120;

@@ -33,6 +33,35 @@ inline const std::string kGenomeTooLargeMessage =
 inline const std::string kReadsTooLargeMessage =
     "The read file is too large for the available memory.\t";
 
+// A line the program tells on standard error.
+inline std::string toldLine(const std::string& line) { return "rycheck: " + line + "\n"; }
+
+// The line for an input that could not be opened or read: its path, the
+// system's reason.
+inline std::string cannotRead(const std::string& path, const std::string& reason) {
+    return toldLine(path + ": " + reason);
+}
+
+// Memory ran out: standard output's message told on standard error too.
+inline const std::string kGenomeTooLargeTold =
+    toldLine("The genome file is too large for the available memory.");
+inline const std::string kReadsTooLargeTold =
+    toldLine("The read file is too large for the available memory.");
+
+// The hint for a file plainly of another kind.
+inline std::string hint(const std::string& file, const std::string& kind) {
+    return toldLine(file + " " + kind +
+                    " and is read as it is; see \"From the files you have\" in the README");
+}
+
+// What the system says of a missing file, and of a folder read as a file.
+inline const std::string kNoSuchFile = "No such file or directory";
+#ifdef _WIN32
+inline const std::string kFolderReason = "Permission denied";
+#else
+inline const std::string kFolderReason = "Is a directory";
+#endif
+
 // Every word of ten "r"/"y" symbols, in an order unlike counting: the n-th is
 // 617 n mod 1024 written in binary, lowest bit first, "y" for a one. So a
 // scan, a set or a tree cannot pass a test by the order of its input alone.

@@ -63,10 +63,11 @@ inline std::filesystem::path scratchRoot() {
 struct ScratchDir {
     std::filesystem::path path;
 
-    // An empty folder.
-    ScratchDir() {
+    // An empty folder, its name ending in `nameEnd`.
+    explicit ScratchDir(std::string_view nameEnd = "") {
         std::random_device entropy;
-        path = scratchRoot() / ("run-" + std::to_string(entropy()) + std::to_string(entropy()));
+        path = scratchRoot() / ("run-" + std::to_string(entropy()) + std::to_string(entropy()) +
+                                std::string(nameEnd));
         std::filesystem::create_directories(path);
     }
     // A folder holding the program's two input files with these texts.
@@ -88,6 +89,21 @@ struct ScratchDir {
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
 };
+
+// The folder's path as the program names it in what it tells: as the
+// system gives it, links resolved.
+inline std::string folderName(const ScratchDir& dir) {
+    return nativePath(std::filesystem::canonical(dir.path).string());
+}
+
+// The path of the file `name` in the folder, as the program names it.
+inline std::string pathIn(const ScratchDir& dir, const std::string& name) {
+#ifdef _WIN32
+    return folderName(dir) + "\\" + name;
+#else
+    return folderName(dir) + "/" + name;
+#endif
+}
 
 #ifdef __linux__
 

@@ -16,6 +16,9 @@ where CASE is one of
                      Windows' own check for a terminal counts as one
     input-from-file  nor with standard input from a file, the output in the
                      console
+    no-reads-file    reads.txt missing: the console shows the message, then
+                     on a line of its own what standard error tells (the
+                     path and the reason), and the run ends with status 1
 
 Wine draws its console with escape sequences between the characters, spaces
 as cursor moves included, so the text is compared without them and without
@@ -152,6 +155,22 @@ def input_from_file(wine, program, folder, report):
     ends_without_a_key(console, "with the input from a file")
 
 
+def no_reads_file(wine, program, folder, report):
+    os.remove(os.path.join(folder, "reads.txt"))
+    console = Console(wine, [program], folder)
+    status = console.wait(SECONDS)
+    if status != 1:
+        fail("status %s, not 1, without reads.txt" % status, console)
+    told = plain(windows_path(folder).encode("latin-1") + b"\\reads.txt")
+    # The console wraps a line longer than its 80 columns: the told line's
+    # own line ends are not the program's.
+    shown = re.search(r"Checkthelocation\.\t?\nrycheck:(.*)", plain(console.raw), re.DOTALL)
+    wanted = (told + ":Nosuchfileordirectory").lower()
+    if not shown or shown.group(1).replace("\n", "").lower() != wanted:
+        fail("not the message, then rycheck: %s: No such file or directory on a line of its own"
+             % told, console)
+
+
 def main():
     wine, case = sys.argv[1], sys.argv[6]
     program, examples, expected, scratch = (os.path.abspath(path) for path in sys.argv[2:6])
@@ -163,7 +182,8 @@ def main():
         for name in ("genome_file.txt", "reads.txt"):
             shutil.copy(os.path.join(examples, name), folder)
         cases = {"in-console": in_console, "output-to-file": output_to_file,
-                 "output-to-nul": output_to_nul, "input-from-file": input_from_file}
+                 "output-to-nul": output_to_nul, "input-from-file": input_from_file,
+                 "no-reads-file": no_reads_file}
         cases[case](wine, program, folder, report)
     finally:
         shutil.rmtree(folder, ignore_errors=True)

@@ -1,0 +1,301 @@
+// What the program tells the person at the terminal, on standard error:
+// hints at files plainly of another kind, the reason a file or the output
+// failed, and where both streams share one file or terminal. Standard
+// output and the status stay as they are without it.
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "case_name.h"
+#include "expected_output.h"
+#include "run_program.h"
+#include "test_data.h"
+#include "test_files.h"
+
+#ifndef _WIN32
+#include <unistd.h>
+
+#include "job_control_shell.h"
+#endif
+
+namespace {
+
+using namespace std::string_literals;
+
+// A run on a genome file and a reads file; the output is worked out from
+// the genome's bases (the file less its whitespace) and the read lines.
+struct HintCase {
+    const char* name;
+    std::string genome;
+    std::string bases;
+    std::string reads;
+    std::vector<std::string> readLines;
+    std::string errors;
+};
+
+void PrintTo(const HintCase& c, std::ostream* out) { *out << c.name; }
+
+const std::string kGenomeFile = "genome_file.txt";
+const std::string kReadsFile = "reads.txt";
+
+const HintCase kHintCases[] = {
+    {"gzip-compressed genome",
+     "\x1f\x8b\x08"
+     "ACGTACGTAC\n",
+     "\x1f\x8b\x08"
+     "ACGTACGTAC",
+     "ACGT\n",
+     {"ACGT"},
+     hint(kGenomeFile, "is gzip-compressed")},
+    {"gzip-compressed reads",
+     kWorkedGenome,
+     "AACCGGTTAACC",
+     "\x1f\x8b\x08"
+     "ACC\n",
+     {"\x1f\x8b\x08"
+      "ACC"},
+     hint(kReadsFile, "is gzip-compressed")},
+    // The mark makes a read that is a word three symbols longer.
+    {"reads with a UTF-8 byte order mark",
+     kWorkedGenome,
+     "AACCGGTTAACC",
+     "\xef\xbb\xbf"
+     "ACCGGTTAAC\nACCGGTTAAC\n",
+     {"\xef\xbb\xbf"
+      "ACCGGTTAAC",
+      "ACCGGTTAAC"},
+     hint(kReadsFile, "starts with a UTF-8 byte order mark")},
+    {"genome with a UTF-8 byte order mark",
+     "\xef\xbb\xbf"
+     "AACCGGTTAACC\n",
+     "\xef\xbb\xbf"
+     "AACCGGTTAACC",
+     "ACC\n",
+     {"ACC"},
+     hint(kGenomeFile, "starts with a UTF-8 byte order mark")},
+    // What PowerShell 5's ">" writes: UTF-16, little-endian, with its mark.
+    {"reads in UTF-16 LE",
+     kWorkedGenome,
+     "AACCGGTTAACC",
+     "\xff\xfe"
+     "A\0C\0C\0\r\0\n\0"s,
+     {"\xff\xfe"
+      "A\0C\0C\0\r\0"s,
+      "\0"s},
+     hint(kReadsFile, "is UTF-16 text")},
+    {"genome in UTF-16 BE",
+     "\xfe\xff\0A\0C\0G\0T\0A\0C\0G\0T\0A\0C"s,
+     "\xfe\xff\0A\0C\0G\0T\0A\0C\0G\0T\0A\0C"s,
+     "ACGT\n",
+     {"ACGT"},
+     hint(kGenomeFile, "is UTF-16 text")},
+    {"NUL bytes in the genome",
+     "ACGT\0ACGTACGT\n"s,
+     "ACGT\0ACGTACGT"s,
+     "ACGT\n",
+     {"ACGT"},
+     hint(kGenomeFile, "holds NUL bytes")},
+    {"NUL bytes in the reads",
+     kWorkedGenome,
+     "AACCGGTTAACC",
+     "AC\0C\n"s,
+     {"AC\0C"s},
+     hint(kReadsFile, "holds NUL bytes")},
+    // The header's bases count: ">", "c", "h", "r", "1" are five "y".
+    {"genome in FASTA",
+     ">chr1\nAACCGGTTAACC\n",
+     ">chr1AACCGGTTAACC",
+     "ACC\n",
+     {"ACC"},
+     hint(kGenomeFile, "starts with a FASTA header line")},
+    {"genome in FASTA after blank lines",
+     "\n \n>chr1\nAACCGGTTAACC\n",
+     ">chr1AACCGGTTAACC",
+     "ACC\n",
+     {"ACC"},
+     hint(kGenomeFile, "starts with a FASTA header line")},
+    {"genome in FASTQ",
+     "@r1\nAACCGGTTAACC\n+\nIIIIIIIIIIII\n",
+     "@r1AACCGGTTAACC+IIIIIIIIIIII",
+     "ACC\n",
+     {"ACC"},
+     hint(kGenomeFile, "looks like FASTQ")},
+    {"reads in FASTA",
+     kWorkedGenome,
+     "AACCGGTTAACC",
+     ">r1\nACCGGTTAAC\n",
+     {">r1", "ACCGGTTAAC"},
+     hint(kReadsFile, "looks like FASTA")},
+    {"reads in FASTQ",
+     kWorkedGenome,
+     "AACCGGTTAACC",
+     "@r1\nACCGGTTAAC\n+\nIIIIIIIIII\n",
+     {"@r1", "ACCGGTTAAC", "+", "IIIIIIIIII"},
+     hint(kReadsFile, "looks like FASTQ")},
+    {"reads in FASTQ with CR LF",
+     kWorkedGenome,
+     "AACCGGTTAACC",
+     "@r1\r\nACCGGTTAAC\r\n+\r\nIIIIIIIIII\r\n",
+     {"@r1", "ACCGGTTAAC", "+", "IIIIIIIIII"},
+     hint(kReadsFile, "looks like FASTQ")},
+    {"a hint for each file, the genome's first",
+     "\x1f\x8b\x08"
+     "ACGTACGTAC\n",
+     "\x1f\x8b\x08"
+     "ACGTACGTAC",
+     ">r1\nACGT\n",
+     {">r1", "ACGT"},
+     hint(kGenomeFile, "is gzip-compressed") + hint(kReadsFile, "looks like FASTA")},
+    // Nothing is plainly wrong with these: no hint.
+    {"a > after the first base",
+     "A>CGTACGTACGT\n",
+     "A>CGTACGTACGT",
+     "ACGT\n>r1\n",
+     {"ACGT", ">r1"},
+     ""},
+    {"a first line of @ without a + line",
+     kWorkedGenome,
+     "AACCGGTTAACC",
+     "@r1\nACGT\nACGT\n",
+     {"@r1", "ACGT", "ACGT"},
+     ""},
+    {"a byte order mark after the start",
+     kWorkedGenome,
+     "AACCGGTTAACC",
+     "ACC\n\xef\xbb\xbf"
+     "ACC\n",
+     {"ACC",
+      "\xef\xbb\xbf"
+      "ACC"},
+     ""},
+};
+
+class FileOfAnotherKind : public testing::TestWithParam<HintCase> {};
+
+TEST_P(FileOfAnotherKind, GetsAHintAndIsReadAsItIs) {
+    const HintCase& c = GetParam();
+    const ScratchDir dir(c.genome, c.reads);
+    const RunResult run = runRycheck(dir);
+    EXPECT_TRUE(sameText(run.output, outputFor(c.bases, c.readLines))) << run.command;
+    EXPECT_EQ(run.status, 0) << run.command;
+    EXPECT_EQ(run.errors, c.errors) << run.command;
+}
+
+INSTANTIATE_TEST_SUITE_P(Diagnostics, FileOfAnotherKind, testing::ValuesIn(kHintCases),
+                         nameOfCase<HintCase>);
+
+// Standard error into standard output's own file (2>&1): the message that
+// ends in a tab gets its line ended there, before the line that tells the
+// reason, so that each stands on a line of its own.
+struct SharedCase {
+    const char* name;
+    bool genomeThere;
+    std::string output;
+    const char* unread;
+};
+
+void PrintTo(const SharedCase& c, std::ostream* out) { *out << c.name; }
+
+const SharedCase kSharedCases[] = {
+    {"no genome file", false, kNoGenomeMessage, "genome_file.txt"},
+    {"no reads file", true, kWorkedListing + kNoReadsMessage, "reads.txt"},
+};
+
+class OneFileForBoth : public testing::TestWithParam<SharedCase> {};
+
+TEST_P(OneFileForBoth, EndsTheMessagesLineBeforeTheReason) {
+    const SharedCase& c = GetParam();
+    const ScratchDir dir;
+    if (c.genomeThere) {
+        dir.write("genome_file.txt", kWorkedGenome);
+    }
+    const RunResult run = runRycheck(dir, {.errorsWithOutput = true});
+    EXPECT_EQ(run.output, c.output + "\n" + cannotRead(pathIn(dir, c.unread), kNoSuchFile))
+        << run.command;
+    EXPECT_EQ(run.status, 1) << run.command;
+}
+
+INSTANTIATE_TEST_SUITE_P(Diagnostics, OneFileForBoth, testing::ValuesIn(kSharedCases),
+                         nameOfCase<SharedCase>);
+
+// A plain run tells nothing, in one file with its output too.
+TEST(Diagnostics, PlainRunTellsNothing) {
+    const ScratchDir dir(kWorkedGenome, kWorkedReads);
+    const RunResult run = runRycheck(dir, {.errorsWithOutput = true});
+    EXPECT_EQ(run.output, kWorkedOutput) << run.command;
+    EXPECT_EQ(run.status, 0) << run.command;
+}
+
+#ifndef _WIN32
+
+// A failed write is told with the system's reason, status 1 as before. A
+// reader that has gone is not: with SIGPIPE ignored, the write fails with
+// EPIPE, and the status is 1 with nothing told, as other tools do.
+TEST(Diagnostics, FailedWriteIsToldButNotAReaderThatHasGone) {
+    const ScratchDir dir(kWorkedGenome, kWorkedReads);
+    const RunResult full = runRycheck(dir, {.outputPath = "/dev/full"});
+    EXPECT_EQ(full.status, 1) << full.command;
+    EXPECT_EQ(full.errors, toldLine("write error: No space left on device")) << full.command;
+
+    int ends[2] = {-1, -1};
+    ASSERT_EQ(pipe(ends), 0);
+    close(ends[0]);
+    const RunResult gone =
+        runRycheck(dir, {.outputDescriptor = ends[1], .ignoredSignals = {SIGPIPE}});
+    close(ends[1]);
+    EXPECT_EQ(gone.status, 1) << gone.command;
+    EXPECT_EQ(gone.errors, "") << gone.command;
+}
+
+// Bytes below the space, and DEL, as \xHH.
+std::string escaped(const std::string& text) {
+    std::string shown;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f) {
+            const char digits[] = "0123456789abcdef";
+            shown += "\\x";
+            shown += digits[byte >> 4U];
+            shown += digits[byte & 0xfU];
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
+// A folder's name may hold any byte but "/" and NUL: a control character in
+// it is told as an escape, never sent to the terminal as it is.
+TEST(Diagnostics, ControlCharactersInTheFolderAreEscaped) {
+    const ScratchDir dir("-a\x1b[2Jb\tc\x7f");
+    dir.write("genome_file.txt", kWorkedGenome);
+    const RunResult run = runRycheck(dir, {.arguments = {"x"}});
+    const std::string shown = escaped(folderName(dir));
+    ASSERT_NE(shown.find("-a\\x1b[2Jb\\x09c\\x7f"), std::string::npos) << shown;
+    EXPECT_EQ(run.errors,
+              toldLine("rycheck " RYCHECK_VERSION " takes no arguments and ignores them; it "
+                       "reads genome_file.txt and reads.txt in " +
+                       shown) +
+                  cannotRead(shown + "/reads.txt", kNoSuchFile))
+        << run.command;
+    EXPECT_EQ(run.status, 1);
+}
+
+// Both streams on the terminal: it shows the message, then the reason on a
+// line of its own, and the shell's prompt comes on a new line after it.
+TEST(Diagnostics, TerminalShowsTheMessageAndTheReasonEachOnItsLine) {
+    const ScratchDir dir;
+    dir.write("genome_file.txt", kWorkedGenome);
+    TerminalRun run = startOnTerminal(dir);
+    EXPECT_EQ(nextEvent(run), exitedWithTheTerminalBack(1));
+    finish(run);
+    EXPECT_EQ(run.output, withCrlf(kWorkedListing + kNoReadsMessage + "\n" +
+                                   cannotRead(pathIn(dir, "reads.txt"), kNoSuchFile)));
+}
+
+#endif
+
+}  // namespace
