@@ -12,6 +12,9 @@
 #include <windows.h>
 #else
 #include <sys/stat.h>
+
+#include <csignal>
+#include <ctime>
 #endif
 
 namespace {
@@ -23,9 +26,35 @@ constexpr int kStandardError = 2;
 std::array<char, 1024> line;
 std::size_t lineUsed = 0;
 
-void writeLine() {
+// A line for the user must not change how the run ends: where standard
+// error is a pipe whose reader has gone, the write would raise SIGPIPE and
+// end the program by it. So SIGPIPE is held back for the write, and one that
+// the write raised is taken away again; one that came from elsewhere stays.
+void writeWithoutSigpipe(std::string_view bytes) {
+#ifdef _WIN32
+    [[maybe_unused]] const int ignored = writeAll(kStandardError, bytes);
+#else
+    sigset_t pipeSignal;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    sigset_t before;
+    sigprocmask(SIG_BLOCK, &pipeSignal, &before);
+    sigset_t pending;
+    sigpending(&pending);
+    const bool alreadyPending = sigismember(&pending, SIGPIPE) == 1;
     // A line that cannot be told is lost: there is nowhere else to tell it.
-    [[maybe_unused]] const int ignored = writeAll(kStandardError, {line.data(), lineUsed});
+    [[maybe_unused]] const int ignored = writeAll(kStandardError, bytes);
+    sigpending(&pending);
+    if (!alreadyPending && sigismember(&pending, SIGPIPE) == 1) {
+        const timespec now = {0, 0};
+        sigtimedwait(&pipeSignal, nullptr, &now);
+    }
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+#endif
+}
+
+void writeLine() {
+    writeWithoutSigpipe({line.data(), lineUsed});
     lineUsed = 0;
 }
 

@@ -10,7 +10,8 @@
 // there, too, a line end comes first when the output's last line is open
 // (its messages end in a tab, not a line end), so that the line stands on
 // one of its own and the shell's prompt after it. Nothing is allocated: a
-// line is told with no memory left, too.
+// line is told with no memory left, too. A line that cannot be told (its
+// reader has gone) is lost, and changes nothing else: no SIGPIPE, no status.
 
 #include <initializer_list>
 #include <string_view>

@@ -7,6 +7,7 @@
 
 #ifdef _WIN32
 #include <io.h>
+#include <windows.h>
 #else
 #include <poll.h>
 #include <unistd.h>
@@ -26,6 +27,15 @@ bool isEagain(int error) {
 #else
     return error == EAGAIN;
 #endif
+}
+#endif
+
+#ifdef _WIN32
+// Whether a failed write's system code says that a pipe's reader has gone:
+// the C runtime may call it EINVAL, where EPIPE is what it is. Windows says
+// ERROR_NO_DATA or ERROR_BROKEN_PIPE, wine ERROR_PIPE_NOT_CONNECTED.
+bool readerHasGone(DWORD code) {
+    return code == ERROR_NO_DATA || code == ERROR_BROKEN_PIPE || code == ERROR_PIPE_NOT_CONNECTED;
 }
 #endif
 
@@ -99,6 +109,9 @@ int writeAll(int stream, std::string_view bytes) {
         // into CR LF.
         const auto piece = static_cast<unsigned>(std::min<std::size_t>(bytes.size(), 1U << 30));
         const int written = _write(stream, bytes.data(), piece);
+        if (written < 0 && readerHasGone(GetLastError())) {
+            return EPIPE;
+        }
 #else
         const ssize_t written = write(stream, bytes.data(), bytes.size());
         // EAGAIN and EWOULDBLOCK are one number on Linux, two on some

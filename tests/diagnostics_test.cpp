@@ -267,6 +267,29 @@ std::string escaped(const std::string& text) {
     return shown;
 }
 
+// A line that cannot be told, its reader gone, changes nothing: no SIGPIPE
+// ends the run, and its output and status are as ever.
+TEST(Diagnostics, ALineThatCannotBeToldChangesNothing) {
+    const ScratchDir complete(kWorkedGenome, kWorkedReads);
+    const ScratchDir noReads;
+    noReads.write("genome_file.txt", kWorkedGenome);
+    const struct {
+        const ScratchDir& dir;
+        std::string output;
+        int status;
+    } cases[] = {{complete, kWorkedOutput, 0}, {noReads, kWorkedListing + kNoReadsMessage, 1}};
+    for (const auto& c : cases) {
+        int ends[2] = {-1, -1};
+        ASSERT_EQ(pipe(ends), 0);
+        close(ends[0]);
+        const RunResult run =
+            runRycheck(c.dir, {.arguments = {"--version"}, .errorsDescriptor = ends[1]});
+        close(ends[1]);
+        EXPECT_EQ(run.status, c.status) << run.command;
+        EXPECT_EQ(run.output, c.output) << run.command;
+    }
+}
+
 // A folder's name may hold any byte but "/" and NUL: a control character in
 // it is told as an escape, never sent to the terminal as it is.
 TEST(Diagnostics, ControlCharactersInTheFolderAreEscaped) {

@@ -188,6 +188,8 @@ std::string describe(const ScratchDir& dir, const RunOptions& options, const std
     }
     if (options.errorsWithOutput) {
         command += " 2>&1";
+    } else if (options.errorsDescriptor >= 0) {
+        command += " 2>&(a descriptor of the test)";
     } else if (!errors.empty()) {
         command += " 2>";
         command += shellQuoted(errors);
@@ -240,8 +242,9 @@ void execRycheck(const ScratchDir& dir, const RunOptions& options, const std::st
     } else if (!options.outputPath.empty()) {
         redirect(STDOUT_FILENO, options.outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
     }
-    if (options.errorsWithOutput) {
-        if (dup2(STDOUT_FILENO, STDERR_FILENO) < 0) {
+    if (options.errorsWithOutput || options.errorsDescriptor >= 0) {
+        const int errors = options.errorsWithOutput ? STDOUT_FILENO : options.errorsDescriptor;
+        if (dup2(errors, STDERR_FILENO) < 0) {
             _exit(126);
         }
     } else if (!errorsPath.empty()) {
@@ -340,7 +343,7 @@ RunResult finishRun(StartedRun& run) {
     if (!run.capturedOutput.empty()) {
         result.output = readWholeFile(run.capturedOutput);
     }
-    if (!run.options.errorsWithOutput) {
+    if (!run.options.errorsWithOutput && run.options.errorsDescriptor < 0) {
         result.errors = readWholeFile(run.capturedErrors);
     }
     failAtTheLimit(result, result.status == -SIGXFSZ || pipeFull);

@@ -38,8 +38,10 @@ struct RunOptions {
     int outputDescriptor = -1;
     // Standard error is captured into RunResult::errors, unless this is set:
     // then it goes where standard output goes, as with 2>&1, and whatever
-    // captures standard output has both.
+    // captures standard output has both ...
     bool errorsWithOutput = false;
+    // ... or, POSIX only, to an open descriptor of the test.
+    int errorsDescriptor = -1;
     // The rest are POSIX only.
     // When not 0, the program's address space is limited to this many bytes.
     std::size_t addressSpaceLimit = 0;

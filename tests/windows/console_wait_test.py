@@ -19,6 +19,9 @@ where CASE is one of
     no-reads-file    reads.txt missing: the console shows the message, then
                      on a line of its own what standard error tells (the
                      path and the reason), and the run ends with status 1
+    reader-gone      no console: standard output a pipe whose reader has
+                     gone is a failed write, status 1, which standard error
+                     does not report (as elsewhere, where SIGPIPE ends it)
 
 Wine draws its console with escape sequences between the characters, spaces
 as cursor moves included, so the text is compared without them and without
@@ -30,6 +33,7 @@ import pty
 import re
 import select
 import shutil
+import subprocess
 import sys
 import tempfile
 import time
@@ -171,6 +175,18 @@ def no_reads_file(wine, program, folder, report):
              % told, console)
 
 
+def reader_gone(wine, program, folder, report):
+    reader, writer = os.pipe()
+    os.close(reader)
+    run = subprocess.run([wine, program], cwd=folder, stdin=subprocess.DEVNULL, stdout=writer,
+                         stderr=subprocess.PIPE, timeout=SECONDS)
+    os.close(writer)
+    if run.returncode != 1 or run.stderr:
+        print("FAILED: status %s, not 1, and standard error %r, not empty"
+              % (run.returncode, run.stderr))
+        sys.exit(1)
+
+
 def main():
     wine, case = sys.argv[1], sys.argv[6]
     program, examples, expected, scratch = (os.path.abspath(path) for path in sys.argv[2:6])
@@ -183,7 +199,7 @@ def main():
             shutil.copy(os.path.join(examples, name), folder)
         cases = {"in-console": in_console, "output-to-file": output_to_file,
                  "output-to-nul": output_to_nul, "input-from-file": input_from_file,
-                 "no-reads-file": no_reads_file}
+                 "no-reads-file": no_reads_file, "reader-gone": reader_gone}
         cases[case](wine, program, folder, report)
     finally:
         shutil.rmtree(folder, ignore_errors=True)
