@@ -593,6 +593,7 @@ TEST_P(Race, LeavesNoTerminalRaw) {
     const RaceCase& c = GetParam();
     TerminalRun run = startOnTerminal(dir, {.tcsetattrDelayMilliseconds = kTcsetattrDelay});
     ASSERT_TRUE(awaitPrompts(run));
+    ASSERT_TRUE(holdsUpTcsetattr(run)) << "the preload is not in the program";
     sendSignal(run, c.first);
     pauseFor(kIntoTheDelay);
     sendSignal(run, c.second);
@@ -616,6 +617,7 @@ TEST_F(KeyWait, CtrlZWhileTheWaitSetsItselfUpStopsAfterThePrompt) {
     }
     TerminalRun run = startOnTerminal(dir, {.tcsetattrDelayMilliseconds = kTcsetattrDelay});
     ASSERT_TRUE(readUntil(run.terminal, run.output, kReport)) << run.output;
+    ASSERT_TRUE(holdsUpTcsetattr(run)) << "the preload is not in the program";
     pauseFor(kIntoTheDelay);
     type(run, "\x1a");
     EXPECT_EQ(nextEvent(run), "stopped cooked");

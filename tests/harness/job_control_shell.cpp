@@ -104,9 +104,6 @@ void report(int events, const std::string& line) {
         }
     }
     std::signal(SIGTTOU, SIG_DFL);
-    for (const int signal_number : start.ignoredSignals) {
-        std::signal(signal_number, SIG_IGN);
-    }
     sigset_t blocked;
     sigemptyset(&blocked);
     for (const int signal_number : start.blockedSignals) {
@@ -122,14 +119,23 @@ void report(int events, const std::string& line) {
     if (start.tcsetattrDelayMilliseconds != 0) {
         setenv("RYCHECK_TEST_TCSETATTR_DELAY_MS",
                std::to_string(start.tcsetattrDelayMilliseconds).c_str(), 1);
-        setenv("LD_PRELOAD", RYCHECK_SLOW_TCSETATTR, 1);
+        // The loader splits LD_PRELOAD at spaces and colons, which the path
+        // of a build tree may hold: a link in the run's folder, its name
+        // free of both, stands for the library. The program starts there.
+        const std::string link = dir.file("slow_tcsetattr.so");
+        if (symlink(RYCHECK_SLOW_TCSETATTR, link.c_str()) != 0) {
+            _exit(126);
+        }
+        setenv("LD_PRELOAD", "./slow_tcsetattr.so", 1);
         // The sanitizers' runtime wants to be loaded first; here it comes second.
         sanitizerOptions += ":verify_asan_link_order=0";
     }
 #endif
     setenv("ASAN_OPTIONS", sanitizerOptions.c_str(), 1);
+    // execRycheck sets the ignored signals, last.
     execRycheck(dir, {.inputFromTest = !start.inputFromNullDevice,
-                      .outputPath = start.outputToFile ? "output.txt" : ""});
+                      .outputPath = start.outputToFile ? "output.txt" : "",
+                      .ignoredSignals = start.ignoredSignals});
 }
 
 // The number of bytes the terminal holds for a reader in line mode.
@@ -294,6 +300,10 @@ bool readUntil(int from, std::string& into, const std::string& marker, int milli
 }
 
 TerminalRun startOnTerminal(const ScratchDir& dir, const Start& start) {
+    // A test that tells a shell which has already gone gets a failed write
+    // to report, not a SIGPIPE that ends every test of the process. (The
+    // program itself starts with SIGPIPE at its default: execRycheck.)
+    std::signal(SIGPIPE, SIG_IGN);
     TerminalRun run;
     int eventEnds[2];
     int commandEnds[2];
@@ -373,4 +383,9 @@ std::string killedWithTheTerminalBack(int signal) {
 std::string afterThePrompt(const std::string& output) {
     const std::size_t at = output.find(kPrompt);
     return at == std::string::npos ? "(no prompt) " + output : output.substr(at + kPrompt.size());
+}
+
+bool holdsUpTcsetattr(const TerminalRun& run) {
+    const std::string maps = readWholeFile("/proc/" + std::to_string(run.program) + "/maps");
+    return maps.find("slow_tcsetattr") != std::string::npos;
 }

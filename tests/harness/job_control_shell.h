@@ -90,5 +90,10 @@ void finish(TerminalRun& run);
 std::string exitedWithTheTerminalBack(int code, int left = 0);
 std::string killedWithTheTerminalBack(int signal);
 
+// Whether the running program has the library that holds up tcsetattr
+// loaded (Linux: its memory map names it), so that a test of what comes in
+// the middle of a change of settings cannot pass without the hold-up.
+bool holdsUpTcsetattr(const TerminalRun& run);
+
 // What the terminal showed after the first prompt.
 std::string afterThePrompt(const std::string& output);

@@ -250,6 +250,9 @@ void execRycheck(const ScratchDir& dir, const RunOptions& options, const std::st
     } else if (!errorsPath.empty()) {
         redirect(STDERR_FILENO, errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
     }
+    // As a shell starts a program: SIGPIPE at its default, whatever the test
+    // process does with it, unless the test asks otherwise.
+    std::signal(SIGPIPE, SIG_DFL);
     for (const int signal_number : options.ignoredSignals) {
         std::signal(signal_number, SIG_IGN);
     }
