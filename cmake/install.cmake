@@ -1,11 +1,13 @@
-# What `cmake --install` and the packages put in place, in three components:
-#   (default)   the program, the README, the examples;
-#   plain       the licence, the changelog and the manual page as they are,
-#               for `cmake --install`, the .tar.gz and the .zip;
-#   debian      the same in the forms Debian's policy asks for: a DEP-5
-#               copyright file, and the changelog and the manual page
-#               gzipped (-n -9, no name or time inside); only the .deb takes
-#               it (packaging.cmake), in place of `plain`.
+# What `cmake --install` and the packages put in place, in three components,
+# each named as rycheck's own, so that a project that builds rycheck inside
+# its own (and packages by component) keeps them apart from its own:
+#   rycheck         the program, the README, the examples;
+#   rycheck_plain   the licence, the changelog and the manual page as they
+#                   are, for `cmake --install`, the .tar.gz and the .zip;
+#   rycheck_debian  the same in the forms Debian's policy asks for: a DEP-5
+#                   copyright file, and the changelog and the manual page
+#                   gzipped (-n -9, no name or time inside); only the .deb
+#                   takes it (package-settings.cmake), in place of the plain.
 include(GNUInstallDirs)
 # Folders the install makes are open to all whatever the umask, as the files
 # in them are: a package made under umask 077 installed folders only root
@@ -17,32 +19,43 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 # licence, the README, the changelog and the examples beside it, so that a
 # console opened there runs `cd examples` and `..\rycheck.exe`. Elsewhere the
 # usual tree: bin/, share/doc/rycheck/, share/man/.
+# The documents' folder is named for rycheck itself: GNUInstallDirs'
+# CMAKE_INSTALL_DOCDIR names the project that included it first, which
+# inside another project is that one.
 if(WIN32)
     set(rycheck_program_dir .)
     set(rycheck_doc_dir .)
 else()
     set(rycheck_program_dir ${CMAKE_INSTALL_BINDIR})
-    set(rycheck_doc_dir ${CMAKE_INSTALL_DOCDIR})
+    set(rycheck_doc_dir ${CMAKE_INSTALL_DATAROOTDIR}/doc/rycheck)
 endif()
 
-install(TARGETS rycheck RUNTIME DESTINATION ${rycheck_program_dir})
+install(TARGETS rycheck RUNTIME DESTINATION ${rycheck_program_dir} COMPONENT rycheck)
 # A stripped install (`cmake --install --strip`, and every package) also
-# drops the compiler's version notes, as Debian's own tools do.
+# drops the compiler's version notes, as Debian's own tools do. The program
+# is where install(TARGETS) put it: under the prefix of the install, which
+# `--prefix` may change, unless its folder is absolute. A failure fails the
+# install.
 if(CMAKE_OBJCOPY AND NOT WIN32)
     install(CODE "
         if(CMAKE_INSTALL_DO_STRIP)
+            set(rycheck_installed \"${CMAKE_INSTALL_BINDIR}/rycheck\")
+            if(NOT IS_ABSOLUTE \"\${rycheck_installed}\")
+                set(rycheck_installed \"\${CMAKE_INSTALL_PREFIX}/\${rycheck_installed}\")
+            endif()
             execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
-                \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/rycheck\")
-        endif()")
+                \"\$ENV{DESTDIR}\${rycheck_installed}\" COMMAND_ERROR_IS_FATAL ANY)
+        endif()" COMPONENT rycheck)
 endif()
 
-install(FILES README.md DESTINATION ${rycheck_doc_dir})
+install(FILES README.md DESTINATION ${rycheck_doc_dir} COMPONENT rycheck)
 install(FILES examples/genome_file.txt examples/reads.txt
-    DESTINATION ${rycheck_doc_dir}/examples)
+    DESTINATION ${rycheck_doc_dir}/examples COMPONENT rycheck)
 
-install(FILES LICENSE CHANGELOG.md DESTINATION ${rycheck_doc_dir} COMPONENT plain)
+install(FILES LICENSE CHANGELOG.md DESTINATION ${rycheck_doc_dir} COMPONENT rycheck_plain)
 if(NOT WIN32)
-    install(FILES docs/rycheck.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT plain)
+    install(FILES docs/rycheck.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
+        COMPONENT rycheck_plain)
 endif()
 
 # Who answers for rycheck upstream, for the copyright file; empty until the
@@ -53,7 +66,10 @@ set(RYCHECK_MAINTAINER "The rycheck developers <rycheck@example.org>"
     CACHE STRING "The maintainer of the .deb: Name <address>")
 find_program(RYCHECK_GZIP gzip)
 if(RYCHECK_GZIP AND NOT WIN32 AND PROJECT_IS_TOP_LEVEL)
-    set(debian ${PROJECT_BINARY_DIR}/debian)
+    # Made under CMake's own folder of the build, which no source tree has:
+    # in a build in the source folder (cmake -S . -B .), a folder debian/
+    # would be a packager's own.
+    set(debian ${PROJECT_BINARY_DIR}/CMakeFiles/rycheck_debian)
     add_custom_command(OUTPUT ${debian}/changelog.gz ${debian}/rycheck.1.gz
         COMMAND ${CMAKE_COMMAND} -E make_directory ${debian}
         COMMAND ${CMAKE_COMMAND} -DCHANGELOG=${PROJECT_SOURCE_DIR}/CHANGELOG.md
@@ -65,8 +81,8 @@ if(RYCHECK_GZIP AND NOT WIN32 AND PROJECT_IS_TOP_LEVEL)
         COMMENT "The changelog in Debian's format and the manual page, gzipped for the .deb"
         VERBATIM)
     add_custom_target(rycheck_debian_docs ALL DEPENDS ${debian}/changelog.gz ${debian}/rycheck.1.gz)
-    install(FILES ${debian}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR}
-        COMPONENT debian EXCLUDE_FROM_ALL)
+    install(FILES ${debian}/changelog.gz DESTINATION ${rycheck_doc_dir}
+        COMPONENT rycheck_debian EXCLUDE_FROM_ALL)
     # The copyright file names upstream's contact and the source's home only
     # when the project sets them (RYCHECK_UPSTREAM_CONTACT, project(HOMEPAGE_URL)).
     set(upstream_fields "")
@@ -77,8 +93,8 @@ if(RYCHECK_GZIP AND NOT WIN32 AND PROJECT_IS_TOP_LEVEL)
         string(APPEND upstream_fields "\nSource: ${PROJECT_HOMEPAGE_URL}")
     endif()
     configure_file(cmake/debian-copyright.in ${debian}/copyright @ONLY)
-    install(FILES ${debian}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR}
-        COMPONENT debian EXCLUDE_FROM_ALL)
+    install(FILES ${debian}/copyright DESTINATION ${rycheck_doc_dir}
+        COMPONENT rycheck_debian EXCLUDE_FROM_ALL)
     install(FILES ${debian}/rycheck.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
-        COMPONENT debian EXCLUDE_FROM_ALL)
+        COMPONENT rycheck_debian EXCLUDE_FROM_ALL)
 endif()

@@ -2,7 +2,7 @@
 
 # The components of install.cmake that each format wants.
 if(CPACK_GENERATOR STREQUAL "DEB")
-    set(CPACK_COMPONENTS_ALL Unspecified debian)
+    set(CPACK_COMPONENTS_ALL rycheck rycheck_debian)
 endif()
 
 # Reproducible archives: every time in them is SOURCE_DATE_EPOCH (as
