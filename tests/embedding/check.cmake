@@ -11,6 +11,13 @@
 # distribution's build exports, a multi-configuration generator): so the
 # check tests what rycheck does, not what the build around it does.
 file(REMOVE_RECURSE "${BINARY}")
+# Every build here uses the machine's processors, as the build around it
+# does: under Makefiles a build is one job at a time unless told.
+include(ProcessorCount)
+ProcessorCount(jobs)
+if(jobs EQUAL 0)
+    set(jobs 2)
+endif()
 
 function(run what)
     execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE output
@@ -30,7 +37,7 @@ function(configure_and_build name)
         -B "${BINARY}/${name}" -G "${GENERATOR}" "-DCMAKE_CXX_COMPILER=${COMPILER}"
         "-DRYCHECK_SOURCE=${RYCHECK_SOURCE}" ${ARGN})
     run("building the enclosing project (${name})" ${CMAKE_COMMAND} --build "${BINARY}/${name}"
-        --config "${CONFIG}")
+        --config "${CONFIG}" --parallel ${jobs})
 endfunction()
 
 # The build's type as its cache has it ("" when none is, or there is no such
@@ -136,7 +143,7 @@ run("configuring the enclosing project (tests)" ${CMAKE_COMMAND} -S "${SOURCE}"
     -B "${BINARY}/tests" -G "${GENERATOR}" "-DCMAKE_CXX_COMPILER=${COMPILER}"
     "-DRYCHECK_SOURCE=${RYCHECK_SOURCE}" -DRYCHECK_BUILD_TESTS=ON)
 run("building rycheck's unit tests in the enclosing project" ${CMAKE_COMMAND}
-    --build "${BINARY}/tests" --config "${CONFIG}" --target rycheck_unit_tests)
+    --build "${BINARY}/tests" --config "${CONFIG}" --parallel ${jobs} --target rycheck_unit_tests)
 execute_process(COMMAND ctest -N -C "${CONFIG}" WORKING_DIRECTORY "${BINARY}/tests"
     OUTPUT_VARIABLE listed RESULT_VARIABLE status)
 # A test program not built is listed as CMake's placeholder, TARGET_NOT_BUILT.
