@@ -19,12 +19,16 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 # licence, the README, the changelog and the examples beside it, so that a
 # console opened there runs `cd examples` and `..\rycheck.exe`. Elsewhere the
 # usual tree: bin/, share/doc/rycheck/, share/man/.
-# The documents' folder is named for rycheck itself: GNUInstallDirs'
-# CMAKE_INSTALL_DOCDIR names the project that included it first, which
-# inside another project is that one.
+# Inside another project the documents' folder is named for rycheck itself:
+# GNUInstallDirs' CMAKE_INSTALL_DOCDIR names the project that included it
+# first, which may be that one. At the top it is CMAKE_INSTALL_DOCDIR, as
+# a packager may set it.
 if(WIN32)
     set(rycheck_program_dir .)
     set(rycheck_doc_dir .)
+elseif(PROJECT_IS_TOP_LEVEL)
+    set(rycheck_program_dir ${CMAKE_INSTALL_BINDIR})
+    set(rycheck_doc_dir ${CMAKE_INSTALL_DOCDIR})
 else()
     set(rycheck_program_dir ${CMAKE_INSTALL_BINDIR})
     set(rycheck_doc_dir ${CMAKE_INSTALL_DATAROOTDIR}/doc/rycheck)
