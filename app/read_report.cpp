@@ -12,64 +12,83 @@
 
 namespace {
 
-// A ten-byte word as one 8-byte and one 2-byte integer: comparing those takes
-// a few instructions, where a string or array comparison calls memcmp.
-std::uint64_t headOf(const char* word) {
-    std::uint64_t head = 0;
-    std::memcpy(&head, word, sizeof head);
-    return head;
+// The i-th integer of a packed word (wordIntegerAt).
+std::uint64_t wordInteger(const char* packed, std::size_t i) {
+    std::uint64_t value = 0;
+    std::memcpy(&value, packed + wordIntegerAt(i), sizeof value);
+    return value;
 }
 
-std::uint16_t tailOf(const char* word) {
-    std::uint16_t tail = 0;
-    std::memcpy(&tail, word + sizeof(std::uint64_t), sizeof tail);
-    return tail;
-}
+// The distinct words of "r" and "y" are told apart by a set of bits, one for
+// each code below, and every other word by a hash set.
+constexpr std::size_t kRyCodeBits = 8 * kWordIntegers;
+static_assert(kWordLength >= 1 && kRyCodeBits <= 24,
+              "distinctWords keeps a bitset of 2^(8 * kWordIntegers) bits: for words of "
+              "more than 24 symbols, leave it out and keep every word in the hash set");
 
-// A ten-symbol word of "r" and "y" read as a ten-bit number, or -1 for any
-// other word. It lets the common case skip hashing altogether.
+// A word of "r" and "y" as a number of kRyCodeBits bits, one for every byte
+// of each of its integers, or -1 for any other word. It lets the common case
+// skip hashing altogether: two words have the same code only if they are
+// the same.
 //
-// "r" (0x72) and "y" (0x79) differ in the bits 0x0b, so after an exclusive or
-// with "rrrrrrrr" a word of "r"/"y" has only the bytes 0x00 and 0x0b, and the
-// low bit of each byte is its symbol; a multiplication gathers those bits.
+// "r" (0x72) and "y" (0x79) differ in the bits 0x0b, so after an exclusive
+// or with "rrrrrrrr" eight symbols of "r"/"y" leave only the bytes 0x00 and
+// 0x0b, and the low bit of each byte is its symbol; a multiplication gathers
+// those eight bits into one byte. A word shorter than eight is filled up
+// with "r" first.
 int ryWordCode(const std::string& word) {
     if (word.size() != kWordLength) {
         return -1;
     }
-    const std::uint64_t head = headOf(word.data()) ^ 0x7272727272727272U;
-    const auto tail = static_cast<std::uint16_t>(tailOf(word.data()) ^ 0x7272U);
-    const std::uint64_t headLow = head & 0x0101010101010101U;
-    const auto tailLow = static_cast<std::uint16_t>(tail & 0x0101U);
-    if (head != headLow * 0x0b || tail != tailLow * 0x0b) {
-        return -1;
+    const char* symbols = word.data();
+    PackedWord filled{};
+    if constexpr (kWordLength < kPackedBytes) {
+        filled.fill('r');
+        std::memcpy(filled.data(), word.data(), kWordLength);
+        symbols = filled.data();
     }
-    const std::uint64_t headCode = (headLow * 0x0102040810204080U) >> 56;
-    const unsigned tailCode = (tailLow & 1U) | (tailLow >> 7);
-    return static_cast<int>(headCode << 2 | tailCode);
+    unsigned code = 0;
+    for (std::size_t i = 0; i < kWordIntegers; ++i) {
+        const std::uint64_t differences = wordInteger(symbols, i) ^ 0x7272727272727272U;
+        const std::uint64_t lowBits = differences & 0x0101010101010101U;
+        if (differences != lowBits * 0x0b) {
+            return -1;
+        }
+        code = code << 8U | static_cast<unsigned>((lowBits * 0x0102040810204080U) >> 56U);
+    }
+    return static_cast<int>(code);
 }
 
 // The plain scan of containsWord. The report calls it directly, so that the
 // compiler builds it into the report's loop, as it does with a function of
-// this file alone but not with containsWord, which others call too
-// (bench/README.md has the measurement).
+// this file alone but not with containsWord, which others call too: a call
+// per read made W2 a fifth slower.
 bool scanFinds(const std::vector<PackedWord>& words, const std::string& word) {
     if (word.size() != kWordLength) {
         return false;
     }
-    const std::uint64_t head = headOf(word.data());
-    const std::uint16_t tail = tailOf(word.data());
-    const auto headMatches = [head](const PackedWord& entry) {
-        return static_cast<unsigned>(headOf(entry.data()) == head);
+    const PackedWord read = packWord(word);
+    std::array<std::uint64_t, kWordIntegers> wanted{};
+    for (std::size_t i = 0; i < kWordIntegers; ++i) {
+        wanted[i] = wordInteger(read.data(), i);
+    }
+    const auto headMatches = [&wanted](const PackedWord& entry) {
+        return static_cast<unsigned>(wordInteger(entry.data(), 0) == wanted[0]);
     };
-    const auto equal = [head, tail](const PackedWord& entry) {
-        return headOf(entry.data()) == head && tailOf(entry.data()) == tail;
+    const auto equal = [&wanted](const PackedWord& entry) {
+        for (std::size_t i = 0; i < kWordIntegers; ++i) {
+            if (wordInteger(entry.data(), i) != wanted[i]) {
+                return false;
+            }
+        }
+        return true;
     };
-    // Four entries at a time, their heads compared without a branch between
-    // them: with a branch per entry, the scan's speed hung on how the loop
-    // happened to be laid out in memory. The head alone tells all but a few
-    // entries apart, so the full test is rarely reached. The entries are read
-    // through a plain pointer, bounded once by the loops, so that a hardened
-    // build does not check an index per entry.
+    // Four entries at a time, their first integers compared without a branch
+    // between them: with a branch per entry, the scan's speed hung on how the
+    // loop happened to be laid out in memory. The first integer alone tells
+    // all but a few entries apart, so the full test is rarely reached. The
+    // entries are read through a plain pointer, bounded once by the loops,
+    // so that a hardened build does not check an index per entry.
     const PackedWord* const entries = words.data();
     const std::size_t count = words.size();
     std::size_t i = 0;
@@ -91,13 +110,19 @@ bool scanFinds(const std::vector<PackedWord>& words, const std::string& word) {
 
 }  // namespace
 
+PackedWord packWord(const std::string& word) {
+    PackedWord packed{};
+    std::memcpy(packed.data(), word.data(), std::min(word.size(), kWordLength));
+    return packed;
+}
+
 bool containsWord(const std::vector<PackedWord>& words, const std::string& word) {
     return scanFinds(words, word);
 }
 
 std::vector<std::string> distinctWords(const std::vector<std::string>& words) {
     std::vector<std::string> distinct;
-    std::bitset<std::size_t{1} << kWordLength> seenRyWords;
+    std::bitset<std::size_t{1} << kRyCodeBits> seenRyWords;
     std::unordered_set<std::string_view> seenOtherWords;
     for (const std::string& word : words) {
         const int code = ryWordCode(word);
@@ -120,7 +145,7 @@ std::vector<PackedWord> packWords(const std::vector<std::string>& words) {
     packed.reserve(words.size());
     for (const std::string& word : words) {
         if (word.size() == kWordLength) {
-            std::copy(word.begin(), word.end(), packed.emplace_back().begin());
+            packed.push_back(packWord(word));
         }
     }
     return packed;

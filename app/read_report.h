@@ -4,19 +4,34 @@
 // plain scan of the words.
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "index/word_tree.h"
 #include "input/sequence_input.h"
 
-// A word's ten bytes side by side, with no indirection: the plain scan reads
-// these as two integers per entry instead of calling a string comparison.
-using PackedWord = std::array<char, kWordLength>;
+// A word's bytes side by side, with no indirection, zero-filled to eight
+// when the word is shorter: the plain scan reads an entry as a few 64-bit
+// integers (wordIntegers) instead of calling a string comparison.
+inline constexpr std::size_t kPackedBytes = kWordLength < 8 ? 8 : kWordLength;
+using PackedWord = std::array<char, kPackedBytes>;
+
+// How many 64-bit integers cover a packed word, and where the i-th starts:
+// every eight bytes, the last one ending where the word ends, so that it may
+// overlap the one before (at 0 and 2 for ten bytes).
+inline constexpr std::size_t kWordIntegers = (kPackedBytes + 7) / 8;
+constexpr std::size_t wordIntegerAt(std::size_t i) {
+    return 8 * i + 8 <= kPackedBytes ? 8 * i : kPackedBytes - 8;
+}
+
+// `word`, of kWordLength bytes, in packed form.
+PackedWord packWord(const std::string& word);
 
 // The reference answer: scans `words` from the first entry to the last and is
-// true at the first entry equal to `word`. Every entry is ten bytes long, so a
-// read of any other length equals none.
+// true at the first entry equal to `word`. Every entry is a word of
+// kWordLength bytes, so a read of any other length equals none.
 bool containsWord(const std::vector<PackedWord>& words, const std::string& word);
 
 // `words` without repeats, each where it first appears. Repeats change neither
@@ -24,8 +39,9 @@ bool containsWord(const std::vector<PackedWord>& words, const std::string& word)
 // reduced words millions of times.
 std::vector<std::string> distinctWords(const std::vector<std::string>& words);
 
-// The ten-byte words of `words` in packed form, in order. Words of any other
-// length cannot be packed and are left out (genomeWords makes none).
+// The words of kWordLength bytes of `words` in packed form, in order. Words
+// of any other length cannot be packed and are left out (genomeWords makes
+// none).
 std::vector<PackedWord> packWords(const std::vector<std::string>& words);
 
 // Prints one line per read, in order: "Genome: ", the read, the scan's answer

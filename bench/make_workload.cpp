@@ -6,9 +6,11 @@
 //                 [--crlf] [--lowercase-runs] OUTDIR
 //
 // The random mix: N random bases in lines of 60; of the reads 40 % are copies
-// of ten-base genome windows, 20 % random ten-base reads, 20 % window
-// prefixes of 2 to 9 bases and 20 % genome substrings of 12 to 150 bases, in
-// shuffled order. The hostile mix: N bases of "A" only and M reads of ten "C".
+// of genome windows of the word length (ten bases), 20 % random reads of that
+// length, 20 % window prefixes of 2 bases to one less, and 20 % genome
+// substrings from two bases longer (12) to 138 more (150), in shuffled
+// order. The hostile mix: N bases of "A" only and M reads of "C", each as
+// long as a word.
 
 #include <algorithm>
 #include <cstdint>
@@ -18,6 +20,8 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "input/sequence_input.h"
 
 namespace {
 
@@ -69,19 +73,19 @@ std::string makeRead(const std::string& genome, std::uint64_t& state) {
     };
     const std::uint64_t kind = below(state, 10);
     if (kind < 4) {
-        return piece(10);
+        return piece(kWordLength);
     }
     if (kind < 6) {
-        std::string read(10, 'A');
+        std::string read(kWordLength, 'A');
         for (char& base : read) {
             base = kBases[below(state, 4)];
         }
         return read;
     }
     if (kind < 8) {
-        return piece(2 + below(state, 8));
+        return piece(2 + below(state, kWordLength - 2));
     }
-    return piece(12 + below(state, 139));
+    return piece(kWordLength + 2 + below(state, 139));
 }
 
 std::vector<std::string> makeReads(const Options& options, const std::string& genome,
@@ -89,7 +93,8 @@ std::vector<std::string> makeReads(const Options& options, const std::string& ge
     std::vector<std::string> reads;
     reads.reserve(options.reads);
     for (std::uint64_t i = 0; i < options.reads; ++i) {
-        reads.push_back(options.mix == "random" ? makeRead(genome, state) : "CCCCCCCCCC");
+        reads.push_back(options.mix == "random" ? makeRead(genome, state)
+                                                : std::string(kWordLength, 'C'));
     }
     // Fisher-Yates with our own generator, for the same order everywhere.
     for (std::size_t i = reads.size(); i > 1; --i) {

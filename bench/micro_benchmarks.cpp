@@ -81,18 +81,20 @@ void findReadInFullTree(benchmark::State& state) {
 }
 BENCHMARK(findReadInFullTree);
 
-// The reference scan over all 1024 distinct words: the last one is the worst
-// case for a present read, and an absent read of ten symbols is compared with
-// every entry.
-void containsWordOver1024(benchmark::State& state, bool present) {
+// The reference scan over every distinct word there can be: the last one is
+// the worst case for a present read, and an absent read of the word length,
+// which differs from a word in its last symbol only, is compared with every
+// entry.
+void containsWordOverAllWords(benchmark::State& state, bool present) {
     const std::vector<std::string> words = allRyWords();
     const std::vector<PackedWord> packed = packWords(words);
-    const std::string read = present ? words.back() : "rryyrryyra";
+    const std::string read =
+        present ? words.back() : words.front().substr(0, kWordLength - 1) + "a";
     for (auto _ : state) {
         benchmark::DoNotOptimize(containsWord(packed, read));
     }
 }
-BENCHMARK_CAPTURE(containsWordOver1024, present_last, true);
-BENCHMARK_CAPTURE(containsWordOver1024, absent, false);
+BENCHMARK_CAPTURE(containsWordOverAllWords, present_last, true);
+BENCHMARK_CAPTURE(containsWordOverAllWords, absent, false);
 
 }  // namespace

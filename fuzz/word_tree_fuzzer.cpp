@@ -1,4 +1,4 @@
-// The tree from arbitrary lists of words of up to ten bytes, looked up with
+// The tree from arbitrary lists of words of up to the word length, looked up with
 // arbitrary reads, against the statement of what it must find (tests/harness/tree_model.h).
 // LeakSanitizer checks after every input that freeTree released every node.
 
@@ -11,6 +11,7 @@
 
 #include "fuzz/fuzz_check.h"
 #include "index/word_tree.h"
+#include "input/sequence_input.h"
 #include "tree_model.h"
 
 namespace {
@@ -32,13 +33,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzedDataProvider input(data, size);
     std::vector<std::string> words(input.ConsumeIntegralInRange<std::size_t>(0, 64));
     for (std::string& word : words) {
-        word = someWord(input, 10);
+        word = someWord(input, kWordLength);
     }
     const OwnedTree root = ownTree(buildTree(words));
     check((root == nullptr) == words.empty());
-    check(countNodes(root.get()) <= 2047);
+    check(countNodes(root.get()) <= mostTreeNodes(kWordLength));
     while (input.remaining_bytes() > 0) {
-        const std::string read = someWord(input, 14);
+        const std::string read = someWord(input, kWordLength + 4);
         check(findRead(root.get(), read) == treeShouldFind(words, read));
     }
     return 0;

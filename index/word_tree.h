@@ -20,8 +20,15 @@ struct TreeNode {
     TreeNode* yChild;
 };
 
-// The tree of all `words`; null for an empty list. Ten-symbol words give at
-// most 2047 nodes, however many words there are.
+// The most nodes a tree of words of `wordLength` symbols holds, however many
+// words it has: the root and one node for each string of "r" and "y" of one
+// to `wordLength` symbols, 2^(wordLength + 1) - 1 in all.
+constexpr std::size_t mostTreeNodes(std::size_t wordLength) {
+    return (std::size_t{2} << wordLength) - 1;
+}
+
+// The tree of all `words`; null for an empty list. Words of n symbols give at
+// most mostTreeNodes(n) nodes.
 [[nodiscard]] TreeNode* buildTree(const std::vector<std::string>& words);
 
 // Enters `word`, creating the root first when `root` is null. A word enters

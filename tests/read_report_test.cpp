@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,21 +14,29 @@ using Words = std::vector<std::string>;
 using namespace std::string_literals;
 
 TEST(ContainsWord, IsTrueExactlyForAnEqualEntry) {
-    const Words words = {"rryyrryyrr", "ryyrryyrry", "rryyrryyrr", "ab\0cdefghi"s};
+    const std::string first = wordOf("rryy");
+    const std::string withZero = wordOf("ab\0cdefghi"s);
+    const Words words = {first, wordOf("ryyr"), first, withZero};
     const struct {
         std::string word;
         bool found;
     } cases[] = {
-        {"rryyrryyrr", true}, {"ryyrryyrry", true},   {"ab\0cdefghi"s, true},
-        {"rryyrryyr", false}, {"rryyrryyrry", false}, {"ab", false},
-        {"", false},          {"yyyyyyyyyy", false},
+        {first, true},
+        {wordOf("ryyr"), true},
+        {withZero, true},
+        {first.substr(0, kWordLength - 1), false},
+        {first + "y", false},
+        {first.substr(0, kWordLength - 1) + (first.back() == 'r' ? "y" : "r"), false},
+        {"ab", false},
+        {"", false},
+        {wordOf("y"), false},
     };
     const std::vector<PackedWord> packed = packWords(words);
     for (const auto& c : cases) {
         EXPECT_EQ(containsWord(packed, c.word), c.found) << '"' << c.word << '"';
     }
     EXPECT_FALSE(containsWord({}, ""));
-    EXPECT_FALSE(containsWord({}, "rrrrrrrrrr"));
+    EXPECT_FALSE(containsWord({}, wordOf("r")));
 }
 
 TEST(ContainsWord, FindsEveryEntryOfAFullList) {
@@ -36,7 +45,7 @@ TEST(ContainsWord, FindsEveryEntryOfAFullList) {
     for (const std::string& word : words) {
         ASSERT_TRUE(containsWord(packed, word)) << word;
         std::string changed = word;
-        changed[9] = 'a';
+        changed.back() = 'a';
         ASSERT_FALSE(containsWord(packed, changed)) << changed;
     }
 }
@@ -56,25 +65,53 @@ TEST(ContainsWord, FindsEachEntryOfListsOfEveryLength) {
 }
 
 TEST(DistinctWords, KeepsFirstOccurrencesInOrder) {
-    const Words words = {"yyyyyyyyyy", "rrrrrrrrrr", "yyyyyyyyyy", "abcdefghij", "rrrrrrrrrr",
-                         "abcdefghij", "ryr",        "ryr",        "ryr\0"s,     "rrrrrrrrry"};
-    EXPECT_EQ(distinctWords(words),
-              (Words{"yyyyyyyyyy", "rrrrrrrrrr", "abcdefghij", "ryr", "ryr\0"s, "rrrrrrrrry"}));
+    const std::string ys = wordOf("y");
+    const std::string rs = wordOf("r");
+    const std::string letters = wordOf("abcdefghijklmnopqrstuvwxyz");
+    const std::string lastY = rs.substr(0, kWordLength - 1) + "y";
+    const Words words = {ys, rs, ys, letters, rs, letters, "ryr", "ryr", "ryr\0"s, lastY};
+    EXPECT_EQ(distinctWords(words), (Words{ys, rs, letters, "ryr", "ryr\0"s, lastY}));
     EXPECT_TRUE(distinctWords({}).empty());
 }
 
-TEST(DistinctWords, TellsAllTenSymbolWordsApart) {
+// Bytes one bit away from "r" or "y" ("p", "s", "x", "{" and the like) make a
+// word of their own, at the first position and at the last.
+TEST(DistinctWords, TellsBytesNearRAndYFromThem) {
+    const std::string rest = wordOf("r").substr(1);
+    Words words;
+    for (const char near : std::string("rypqsxz{Rr")) {
+        words.push_back(near + rest);
+        words.push_back(rest + near);
+    }
+    Words expected;
+    for (const std::string& word : words) {
+        if (std::find(expected.begin(), expected.end(), word) == expected.end()) {
+            expected.push_back(word);
+        }
+    }
+    EXPECT_EQ(distinctWords(words), expected);
+}
+
+TEST(DistinctWords, TellsAllWordsOfTheWordLengthApart) {
     const Words all = allRyWords();
     Words repeated = all;
     repeated.insert(repeated.end(), all.rbegin(), all.rend());
     EXPECT_EQ(distinctWords(repeated), all);
 }
 
-TEST(PackWords, KeepsTenByteWordsInOrder) {
-    const std::vector<PackedWord> packed = packWords({"ryryryryry", "short", "abcdefghij"});
-    ASSERT_EQ(packed.size(), 2u);
-    EXPECT_EQ(std::string(packed[0].begin(), packed[0].end()), "ryryryryry");
-    EXPECT_EQ(std::string(packed[1].begin(), packed[1].end()), "abcdefghij");
+// Words of the word length are packed, in order, and every other length is
+// left out; a word and a read that differ in any one byte pack differently.
+TEST(PackWords, KeepsWordsOfTheWordLengthInOrder) {
+    const std::string first(kWordLength, 'y');
+    const std::string second = std::string(kWordLength - 1, 'a') + "\xff";
+    const std::vector<PackedWord> packed =
+        packWords({first, first.substr(1), second, std::string(kWordLength + 1, 'r')});
+    EXPECT_EQ(packed, (std::vector<PackedWord>{packWord(first), packWord(second)}));
+    for (std::size_t at = 0; at < kWordLength; ++at) {
+        std::string changed = first;
+        changed[at] = 'r';
+        EXPECT_NE(packWord(changed), packWord(first)) << at;
+    }
 }
 
 }  // namespace

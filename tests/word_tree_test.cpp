@@ -39,12 +39,12 @@ const TreeCase kTreeCases[] = {
     {"a word and its prefix run", {"ryryryryry", "ryryr"}, 11},
     {"a symbol other than r and y stops the word", {"ryaryryryr", "crrrrrrrrr"}, 3},
     {"an empty word", {""}, 1},
-    {"every ten-symbol word", allRyWords(), 2047},
+    {"every word of the word length", allRyWords(), mostTreeNodes(kWordLength)},
 };
 
 TEST(WordTree, NodeCountsAndLookupsMatchTheContract) {
     const Words reads = [] {
-        Words all = allRyStrings(12);
+        Words all = allRyStrings(kWordLength + 2);
         for (const char* odd : {"a", "ra", "rya", "ryaryryryr", "cr", "crrrrrrrrr", "rR", "r y"}) {
             all.emplace_back(odd);
         }
