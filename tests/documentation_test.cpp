@@ -192,7 +192,8 @@ TEST(Documentation, ManualPageAt80ColumnsKeepsEveryLiteralWhole) {
     for (const std::string& literal : literals) {
         EXPECT_TRUE(onALine(literal)) << "not whole on one line: \"" << literal << '"';
     }
-    const ScratchDir dir("AACCGGTTAACC\n", "ACCGGTTAAC\nAACCGGTTAA\nACC\nA\n");
+    const ScratchDir dir(kWorkedGenome,
+                         linesOf({kWorkedReadLines.begin(), kWorkedReadLines.begin() + 4}));
     const RunResult run = runRycheck(dir);
     std::istringstream output(run.output);
     for (std::string line; std::getline(output, line);) {

@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "case_name.h"
+#include "expected_output.h"
 #include "run_program.h"
 #include "test_data.h"
 #include "test_files.h"
@@ -74,15 +79,15 @@ const RunCase kRunCases[] = {
      {"reads.txt", &kFolderReason}},
     {"empty reads file", text(kWorkedGenome), text(""), kWorkedListing, 0},
     {"genome shorter than a word", text("ACGTACGTA\n"), text("AC\nACGTACGTA\n"),
-     "Vector total size is: 0\n"
-     "Genome: ry[Expected Result = NOT FOUND][Actual Result = NOT FOUND]\n"
-     "Genome: ryryryryr[Expected Result = NOT FOUND][Actual Result = NOT FOUND]\n",
-     0},
+     countLine(0) + report("ry", false, false) + report("ryryryryr", false, false), 0},
     {"empty line among the reads", text(kWorkedGenome), text("yy\n\nAACCGGTTAA"),
-     kWorkedListing + "Genome: yy[Expected Result = NOT FOUND][Actual Result = FOUND]\n"
-                      "Genome: [Expected Result = NOT FOUND][Actual Result = NOT FOUND]\n"
-                      "Genome: rryyrryyrr[Expected Result = FOUND][Actual Result = FOUND]\n",
+     kWorkedListing + report("yy", false, true) + report("", false, false) +
+         report("rryyrryyrr", true, true),
      0},
+    // A scan or a tree that ignored a word's last symbol would find these.
+    {"reads that differ from a word in its last symbol only", text(kWorkedGenome),
+     text("AACCGGTTAC\nACCGGTTAAA\n"),
+     kWorkedListing + report("rryyrryyry", false, false) + report("ryyrryyrrr", false, false), 0},
 };
 
 void PrintTo(const RunCase& c, std::ostream* out) { *out << c.name; }
@@ -147,14 +152,31 @@ TEST(EndToEnd, PipedOutputHasNoPromptAtItsEnd) {
 }
 #endif
 
+// The model that works most expected outputs out gives the worked example
+// as it is written out.
+TEST(EndToEnd, TheModelGivesTheWorkedExample) {
+    EXPECT_EQ(outputFor(kWorkedBases, kWorkedReadLines), kWorkedOutput);
+}
+
 // The shipped examples, with LF and with CR LF line ends, give one and the
-// same report, byte for byte the one kept in tests/data, on every platform.
+// same report, byte for byte the one kept in tests/data, on every platform;
+// and that one is the model's.
 TEST(EndToEnd, ExamplesGiveTheSameReportInBothLineEnds) {
     const std::string genome = readWholeFile(nativePath(RYCHECK_EXAMPLES "/genome_file.txt"));
     const std::string reads = readWholeFile(nativePath(RYCHECK_EXAMPLES "/reads.txt"));
     const std::string expected =
         readWholeFile(nativePath(RYCHECK_TEST_DATA "/examples_output.txt"));
     ASSERT_FALSE(genome.empty() || reads.empty() || expected.empty());
+    std::string bases;
+    std::copy_if(genome.begin(), genome.end(), std::back_inserter(bases),
+                 [](char c) { return std::isspace(static_cast<unsigned char>(c)) == 0; });
+    std::vector<std::string> readLines;
+    std::istringstream lines(reads);
+    for (std::string line; std::getline(lines, line);) {
+        readLines.push_back(line);
+    }
+    EXPECT_TRUE(sameText(outputFor(bases, readLines), expected))
+        << "tests/data/examples_output.txt";
     for (const bool crlf : {false, true}) {
         const ScratchDir dir(crlf ? withCrlf(genome) : genome, crlf ? withCrlf(reads) : reads);
         const RunResult run = runRycheck(dir);

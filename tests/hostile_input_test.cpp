@@ -17,7 +17,7 @@ namespace {
 
 using namespace std::string_literals;
 
-const std::string kNoWords = "Vector total size is: 0\n";
+const std::string kNoWords = countLine(0);
 
 struct HostileCase {
     const char* name;
@@ -32,16 +32,15 @@ const HostileCase kHostileCases[] = {
      "AG\0\x80\xff"
      "AGAGA\n"s,
      "AG\0\n\x80\xff\n"s,
-     "rryyyrrrrr\nVector total size is: 1\n" + report("rry", false, true) +
-         report("yy", false, false),
+     listing({"rryyyrrrrr"}) + report("rry", false, true) + report("yy", false, false),
      hint("genome_file.txt", "holds NUL bytes") + hint("reads.txt", "holds NUL bytes")},
     {"byte 26 first", "\x1a" + kWorkedGenome,
      "\x1a"
      "AC\n",
      kNoWords},
     {"byte 26 inside a line",
-     "AACCGGTTAACC\x1a"
-     "GGGG\n",
+     kWorkedBases + "\x1a"
+                    "GGGG\n",
      "AACCG\x1a"
      "GG\nAC\n",
      kWorkedListing + report("rryyr", false, true)},
@@ -122,7 +121,7 @@ class LongGenome : public testing::TestWithParam<bool> {};
 
 TEST_P(LongGenome, ListsEveryWindow) {
     const std::string bases = scrambledBases(std::size_t{4} << 20);
-    const std::string read = bases.substr(1000, 10);
+    const std::string read = bases.substr(1000, kWordLength);
     std::string genome = bases;
     if (GetParam()) {
         genome.clear();

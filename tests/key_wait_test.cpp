@@ -23,7 +23,10 @@
 
 namespace {
 
-const std::string kReport = "Genome: ryy[Expected Result = NOT FOUND][Actual Result = FOUND]";
+// What the run shows before the wait: the worked genome's listing and the
+// report of its one read, ACC; on the terminal, with CR LF line ends.
+const std::string kOutput = kWorkedListing + report("ryy", false, true);
+const std::string kShown = withCrlf(kOutput);
 
 // "fg" for a stopped program: the wait sets itself up again, so that the
 // terminal has shown the prompt `prompts` times in all, and one key ends it
@@ -75,7 +78,8 @@ using Key = KeyWaitCase<KeyCase>;
 TEST_P(Key, EndsTheWaitWithNoneOfItLeftOrEchoed) {
     TerminalRun run = startOnTerminal(dir);
     ASSERT_TRUE(awaitPrompts(run)) << run.output;
-    EXPECT_NE(run.output.find(kReport + "\r\n" + kPrompt), std::string::npos) << run.output;
+    EXPECT_TRUE(run.output.starts_with(kShown + kPrompt)) << "the prompt right after the output\n"
+                                                          << run.output;
     for (const std::string& piece : GetParam().pieces) {
         type(run, piece);
         pauseFor(GetParam().millisecondsApart);
@@ -128,7 +132,7 @@ TEST_F(KeyWait, NoWaitUnlessBothStreamsAreTheTerminal) {
         finish(run);
         EXPECT_EQ(run.output.find(kPrompt), std::string::npos) << c.name << ": " << run.output;
         if (c.start.outputToFile) {
-            EXPECT_EQ(readWholeFile(dir.file("output.txt")), kWorkedListing + kReport + "\n");
+            EXPECT_EQ(readWholeFile(dir.file("output.txt")), kOutput);
         }
     }
 }
@@ -458,10 +462,9 @@ struct StopCase {
 void PrintTo(const StopCase& c, std::ostream* out) { *out << c.name; }
 
 const StopCase kStopCases[] = {
-    {"rycheck &", Stop::kStartedInBackground, withCrlf(kWorkedListing + kReport + "\n")},
-    {"Ctrl-Z", Stop::kCtrlZ, withCrlf(kWorkedListing + kReport + "\n") + kPrompt + "\r\n"},
-    {"SIGSTOP, then bg", Stop::kStopSignalThenBg,
-     withCrlf(kWorkedListing + kReport + "\n") + kPrompt},
+    {"rycheck &", Stop::kStartedInBackground, kShown},
+    {"Ctrl-Z", Stop::kCtrlZ, kShown + kPrompt + "\r\n"},
+    {"SIGSTOP, then bg", Stop::kStopSignalThenBg, kShown + kPrompt},
 };
 
 using StoppedJob = KeyWaitCase<std::tuple<StopCase, int> >;
@@ -521,7 +524,7 @@ TEST_P(MayNotStop, BackgroundJobEndsWithoutTouchingTheTerminal) {
                                             .typedAhead = typed});
     EXPECT_EQ(nextEvent(run), exitedWithTheTerminalBack(0, static_cast<int>(typed.size())));
     finish(run);
-    EXPECT_EQ(run.output, withCrlf(typed + kWorkedListing + kReport + "\n"));
+    EXPECT_EQ(run.output, withCrlf(typed) + kShown);
 }
 
 INSTANTIATE_TEST_SUITE_P(KeyWait, MayNotStop, testing::ValuesIn(kMayNotStopCases),
@@ -534,7 +537,7 @@ TEST_F(KeyWait, OrphanedBackgroundJobEndsWithoutTouchingTheTerminal) {
     TerminalRun run = startOnTerminal(dir, {.typedAhead = typed, .orphaned = true});
     EXPECT_EQ(nextEvent(run, 15000), "ended cooked left " + std::to_string(typed.size()));
     finish(run);
-    EXPECT_EQ(run.output, withCrlf(typed + kWorkedListing + kReport + "\n"));
+    EXPECT_EQ(run.output, withCrlf(typed) + kShown);
 }
 
 // Signals and keys that come while the program changes the terminal's
@@ -616,7 +619,7 @@ TEST_F(KeyWait, CtrlZWhileTheWaitSetsItselfUpStopsAfterThePrompt) {
         GTEST_SKIP() << "holding up tcsetattr needs LD_PRELOAD, outside an emulator";
     }
     TerminalRun run = startOnTerminal(dir, {.tcsetattrDelayMilliseconds = kTcsetattrDelay});
-    ASSERT_TRUE(readUntil(run.terminal, run.output, kReport)) << run.output;
+    ASSERT_TRUE(readUntil(run.terminal, run.output, kShown)) << run.output;
     ASSERT_TRUE(holdsUpTcsetattr(run)) << "the preload is not in the program";
     pauseFor(kIntoTheDelay);
     type(run, "\x1a");

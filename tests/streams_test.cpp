@@ -108,7 +108,7 @@ const StreamCase kStreamCases[] = {
      {false, false},
      [] {
          Texts texts = {kWorkedGenome, "", kWorkedListing};
-         const std::vector<std::string> workedWords = {"rryyrryyrr", "ryyrryyrry", "yyrryyrryy"};
+         const std::vector<std::string>& workedWords = kWorkedWords;
          for (std::size_t i = 0; i < 50000; ++i) {
              std::string read;
              for (std::size_t j = 0; j < 1 + i % 12; ++j) {
@@ -185,7 +185,7 @@ TEST_P(EndlessDevice, LinkedToIsReadUpToItsFirstByte26) {
                  run.errors.ends_with(" in the README\n") &&
                  run.errors.find('\n') == run.errors.size() - 1))
         << run.errors;
-    EXPECT_NE(run.output.find("Vector total size is: "), std::string::npos);
+    EXPECT_NE(run.output.find(kCountLabel), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(HostileInput, EndlessDevice,

@@ -2,7 +2,8 @@
 
 // What the program owes an input, worked out here by the plain rules rather
 // than by the program's own code, and a comparison of long outputs that
-// shows where they part.
+// shows where they part. The output's labels are written here and nowhere
+// else in the tests: every expected line is made by these helpers.
 
 #include <gtest/gtest.h>
 
@@ -11,11 +12,32 @@
 #include <string_view>
 #include <vector>
 
+#include "input/sequence_input.h"
+
 // One report line for `read` (already reduced).
 inline std::string report(const std::string& read, bool expected, bool actual) {
     return "Genome: " + read +
            (expected ? "[Expected Result = FOUND]" : "[Expected Result = NOT FOUND]") +
            (actual ? "[Actual Result = FOUND]" : "[Actual Result = NOT FOUND]") + "\n";
+}
+
+// The listing's last line, before its number.
+inline const std::string kCountLabel = "Vector total size is: ";
+
+// The listing's last line for `count` words.
+inline std::string countLine(std::size_t count) {
+    return kCountLabel + std::to_string(count) + "\n";
+}
+
+// The listing of `words` (already reduced): each on a line, then the count.
+inline std::string listing(const std::vector<std::string>& words) {
+    std::string lines;
+    lines.reserve(words.size() * (kWordLength + 1) + kCountLabel.size() + 21);
+    for (const std::string& word : words) {
+        lines += word;
+        lines += '\n';
+    }
+    return lines + countLine(words.size());
 }
 
 // The report line for `read` (already reduced) against `words`: the scan
@@ -30,42 +52,34 @@ inline std::string reportAgainst(const std::vector<std::string>& words, const st
     return report(read, equal, prefix);
 }
 
-// Upper-case bases in the purine/pyrimidine alphabet.
+// Bases in the purine/pyrimidine alphabet: "A", "a", "G" and "g" are "r",
+// every other byte "y".
 inline std::string reduced(std::string_view bases) {
     std::string symbols;
     symbols.reserve(bases.size());
     for (const char base : bases) {
-        symbols += base == 'A' || base == 'G' ? 'r' : 'y';
+        symbols += base == 'A' || base == 'a' || base == 'G' || base == 'g' ? 'r' : 'y';
     }
     return symbols;
 }
 
-// The words of `bases` (upper-case, no whitespace): every window of ten,
-// reduced.
+// The words of `bases` (no whitespace): every window of
+// kWordLength, reduced.
 inline std::vector<std::string> windowsOf(const std::string& bases) {
     const std::string reducedBases = reduced(bases);
     std::vector<std::string> words;
-    for (std::size_t start = 0; start + 10 <= reducedBases.size(); ++start) {
-        words.push_back(reducedBases.substr(start, 10));
+    for (std::size_t start = 0; start + kWordLength <= reducedBases.size(); ++start) {
+        words.push_back(reducedBases.substr(start, kWordLength));
     }
     return words;
 }
 
-// The listing of `bases` (upper-case, no whitespace): every window of ten,
-// reduced, then the count.
-inline std::string listingOf(const std::string& bases) {
-    const std::vector<std::string> words = windowsOf(bases);
-    std::string listing;
-    listing.reserve(words.size() * 11 + 32);
-    for (const std::string& word : words) {
-        listing += word;
-        listing += '\n';
-    }
-    return listing + "Vector total size is: " + std::to_string(words.size()) + "\n";
-}
+// The listing of `bases` (no whitespace): every window of
+// kWordLength, reduced, then the count.
+inline std::string listingOf(const std::string& bases) { return listing(windowsOf(bases)); }
 
-// The whole output of a run on a genome of `bases` (upper-case, no
-// whitespace) and the read lines `reads` (upper-case, without line ends).
+// The whole output of a run on a genome of `bases` (no whitespace) and the
+// read lines `reads` (without line ends).
 inline std::string outputFor(const std::string& bases, const std::vector<std::string>& reads) {
     const std::vector<std::string> words = windowsOf(bases);
     std::string output = listingOf(bases);

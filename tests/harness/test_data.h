@@ -1,27 +1,41 @@
 #pragma once
 
 // What several tests share: the worked example of the README, the program's
-// messages, every ten-symbol word, and text with CR LF line ends.
+// messages and what it tells on standard error, every word there is, and
+// text with CR LF line ends.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// The example the README walks through: twelve bases, five reads.
-inline const std::string kWorkedGenome = "AACCGGTTAACC\n";
-inline const std::string kWorkedReads = "ACCGGTTAAC\nAACCGGTTAA\nACC\nA\nAACCGGTTAACC\n";
-inline const std::string kWorkedListing =
-    "rryyrryyrr\n"
-    "ryyrryyrry\n"
-    "yyrryyrryy\n"
-    "Vector total size is: 3\n";
+#include "expected_output.h"
+#include "input/sequence_input.h"
+
+// Lines of text, each ended by a line feed.
+inline std::string linesOf(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line + "\n";
+    }
+    return text;
+}
+
+// The example the README walks through, and the manual page with its first
+// four reads: twelve bases, five reads, each file ended by a line end.
+inline const std::string kWorkedBases = "AACCGGTTAACC";
+inline const std::vector<std::string> kWorkedReadLines = {"ACCGGTTAAC", "AACCGGTTAA", "ACC", "A",
+                                                          "AACCGGTTAACC"};
+inline const std::string kWorkedGenome = kWorkedBases + "\n";
+inline const std::string kWorkedReads = linesOf(kWorkedReadLines);
+
+// Its words and its report, written out as the README gives them rather
+// than worked out, so that they hold the model (outputFor) too.
+inline const std::vector<std::string> kWorkedWords = {"rryyrryyrr", "ryyrryyrry", "yyrryyrryy"};
+inline const std::string kWorkedListing = listing(kWorkedWords);
 inline const std::string kWorkedOutput =
-    kWorkedListing +
-    "Genome: ryyrryyrry[Expected Result = FOUND][Actual Result = FOUND]\n"
-    "Genome: rryyrryyrr[Expected Result = FOUND][Actual Result = FOUND]\n"
-    "Genome: ryy[Expected Result = NOT FOUND][Actual Result = FOUND]\n"
-    "Genome: r[Expected Result = NOT FOUND][Actual Result = FOUND]\n"
-    "Genome: rryyrryyrryy[Expected Result = NOT FOUND][Actual Result = NOT FOUND]\n";
+    kWorkedListing + report("ryyrryyrry", true, true) + report("rryyrryyrr", true, true) +
+    report("ryy", false, true) + report("r", false, true) + report("rryyrryyrryy", false, false);
 
 // The messages that end a failed run, as the program prints them.
 inline const std::string kNoGenomeMessage =
@@ -62,15 +76,18 @@ inline const std::string kFolderReason = "Permission denied";
 inline const std::string kFolderReason = "Is a directory";
 #endif
 
-// Every word of ten "r"/"y" symbols, in an order unlike counting: the n-th is
-// 617 n mod 1024 written in binary, lowest bit first, "y" for a one. So a
-// scan, a set or a tree cannot pass a test by the order of its input alone.
+// Every word of kWordLength "r"/"y" symbols, 2^kWordLength of them, in an
+// order unlike counting: the n-th is 617 n mod 2^kWordLength written in
+// binary, lowest bit first, "y" for a one (617 is odd, so every word comes
+// once). So a scan, a set or a tree cannot pass a test by the order of its
+// input alone.
 inline std::vector<std::string> allRyWords() {
+    const std::size_t count = std::size_t{1} << kWordLength;
     std::vector<std::string> words;
-    for (unsigned n = 0; n < 1024; ++n) {
-        const unsigned code = n * 617 % 1024;
-        std::string word(10, 'r');
-        for (unsigned bit = 0; bit < 10; ++bit) {
+    for (std::size_t n = 0; n < count; ++n) {
+        const std::size_t code = n * 617 % count;
+        std::string word(kWordLength, 'r');
+        for (std::size_t bit = 0; bit < kWordLength; ++bit) {
             if ((code >> bit & 1U) != 0) {
                 word[bit] = 'y';
             }
@@ -78,6 +95,16 @@ inline std::vector<std::string> allRyWords() {
         words.push_back(word);
     }
     return words;
+}
+
+// `pattern` repeated, and cut, to a word of kWordLength bytes:
+// wordOf("rryy") is "rryyrryyrr" for words of ten.
+inline std::string wordOf(std::string_view pattern) {
+    std::string word;
+    while (word.size() < kWordLength) {
+        word += pattern;
+    }
+    return word.substr(0, kWordLength);
 }
 
 // The same text with every line feed written as CR LF.
