@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "expected_output.h"
+#include "read_stream.h"
 #include "run_program.h"
 #include "test_data.h"
 #include "test_files.h"
@@ -27,18 +28,8 @@ namespace {
 // most), it ends, or it stays quiet for `milliseconds`.
 std::string takeUpTo(int from, std::size_t wanted, int milliseconds) {
     std::string taken;
-    char chunk[1 << 16];
-    while (taken.size() < std::min<std::uintmax_t>(wanted, kLargestOutput)) {
-        pollfd ready = {from, POLLIN, 0};
-        if (poll(&ready, 1, milliseconds) <= 0) {
-            break;
-        }
-        const ssize_t got = read(from, chunk, sizeof chunk);
-        if (got <= 0) {
-            break;
-        }
-        taken.append(chunk, static_cast<std::size_t>(got));
-    }
+    readFrom(from, taken, {.quietMilliseconds = milliseconds},
+             [wanted](std::string_view read) { return read.size() >= wanted; });
     return taken;
 }
 

@@ -22,36 +22,27 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <functional>
+#include <string_view>
 #include <thread>
 
+#include "read_stream.h"
 #include "run_program.h"
 
 namespace {
 
-// Appends the next piece of what `from` delivers to `into`. False when `from`
-// ends or stays quiet for `milliseconds`, so a test fails rather than hangs,
-// and once `into` holds kLargestOutput bytes, so that a program that writes
-// without end fails it too. A wait of a second or more is a limit, not a
-// measure: under an emulator, on a loaded machine, it is four times as long.
-bool readMore(int from, std::string& into, int milliseconds) {
-    if (into.size() >= kLargestOutput) {
+// Appends what `from` delivers to `into` until `enough` holds. False when
+// `from` ends or stays quiet for `milliseconds` first, so a test fails
+// rather than hangs, and once `into` holds kLargestOutput bytes, so that a
+// program that writes without end fails it too.
+bool readUntilEnough(int from, std::string& into, int milliseconds,
+                     const std::function<bool(std::string_view)>& enough) {
+    const ReadEnd end = readFrom(from, into, {.quietMilliseconds = milliseconds}, enough);
+    if (end == ReadEnd::kFull) {
         ADD_FAILURE() << "the terminal showed " << (kLargestOutput >> 20)
                       << " MiB or more, the most a test takes from it";
-        return false;
     }
-    pollfd ready = {from, POLLIN, 0};
-    char chunk[4096];
-    const int limit =
-        milliseconds >= 1000 && runsThroughEmulator() ? 4 * milliseconds : milliseconds;
-    if (poll(&ready, 1, limit) <= 0) {
-        return false;
-    }
-    const ssize_t got = read(from, chunk, sizeof chunk);
-    if (got <= 0) {
-        return false;
-    }
-    into.append(chunk, static_cast<std::size_t>(got));
-    return true;
+    return end == ReadEnd::kEnough;
 }
 
 // Takes the next line of what `from` delivers, keeping the rest in `buffer`.
@@ -268,7 +259,7 @@ pid_t startOrphaned(const ScratchDir& dir, const Start& start, int alive[2]) {
     }
 }
 
-std::size_t occurrences(const std::string& text, const std::string& piece) {
+std::size_t occurrences(std::string_view text, std::string_view piece) {
     std::size_t count = 0;
     for (std::size_t at = text.find(piece); at != std::string::npos;
          at = text.find(piece, at + 1)) {
@@ -291,12 +282,9 @@ void dropEmulatorReports(std::string& output) {
 }  // namespace
 
 bool readUntil(int from, std::string& into, const std::string& marker, int milliseconds) {
-    while (into.find(marker) == std::string::npos) {
-        if (!readMore(from, into, milliseconds)) {
-            return false;
-        }
-    }
-    return true;
+    return readUntilEnough(from, into, milliseconds, [&marker](std::string_view read) {
+        return read.find(marker) != std::string_view::npos;
+    });
 }
 
 TerminalRun startOnTerminal(const ScratchDir& dir, const Start& start) {
@@ -350,12 +338,9 @@ void pauseFor(int milliseconds) {
 }
 
 bool awaitPrompts(TerminalRun& run, std::size_t count) {
-    while (occurrences(run.output, kPrompt) < count) {
-        if (!readMore(run.terminal, run.output, 5000)) {
-            return false;
-        }
-    }
-    return true;
+    return readUntilEnough(run.terminal, run.output, 5000, [count](std::string_view shown) {
+        return occurrences(shown, kPrompt) >= count;
+    });
 }
 
 void finish(TerminalRun& run) {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include "read_stream.h"
+#endif
+
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
@@ -134,26 +138,6 @@ int waitUntil(pid_t child, Clock::time_point deadline, bool& timedOut, double& c
     }
     cpuSeconds = secondsOf(usage.ru_utime) + secondsOf(usage.ru_stime);
     return statusOf(waitStatus);
-}
-
-// Reads `from` to its end, until `deadline`, or until it has delivered
-// kLargestOutput bytes (`full`).
-std::string readToTheEnd(int from, Clock::time_point deadline, bool& full) {
-    std::string bytes;
-    char chunk[1 << 16];
-    while (Clock::now() < deadline && bytes.size() < kLargestOutput) {
-        pollfd ready = {from, POLLIN, 0};
-        if (poll(&ready, 1, 20) == 0) {
-            continue;
-        }
-        const ssize_t got = read(from, chunk, sizeof chunk);
-        if (got <= 0) {
-            break;
-        }
-        bytes.append(chunk, static_cast<std::size_t>(got));
-    }
-    full = bytes.size() >= kLargestOutput;
-    return bytes;
 }
 
 std::string shellQuoted(const std::string& text) {
@@ -331,7 +315,7 @@ RunResult finishRun(StartedRun& run) {
     auto deadline = Clock::now() + std::chrono::seconds(run.options.seconds);
     bool pipeFull = false;
     if (run.fromPipe >= 0) {
-        result.output = readToTheEnd(run.fromPipe, deadline, pipeFull);
+        pipeFull = readFrom(run.fromPipe, result.output, {.deadline = deadline}) == ReadEnd::kFull;
         close(run.fromPipe);
         if (pipeFull) {
             deadline = Clock::now();  // no need to wait for the rest
