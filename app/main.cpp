@@ -16,6 +16,7 @@
 #include "platform/text_file.h"
 #include "texts/program_texts.h"
 
+namespace rycheck {
 namespace {
 
 // The status of a run that ends here. Output that never reached its
@@ -29,8 +30,10 @@ int endOfRun(int status) {
 }
 
 }  // namespace
+}  // namespace rycheck
 
 int main(int argc, char** /*argv*/) {
+    using namespace rycheck;
     endRunWhenMemoryRunsOut(texts::kNotEnoughMemory.data());
 
     const std::string genome_file_name = "genome_file.txt";

@@ -10,6 +10,8 @@
 #include "platform/standard_output.h"
 #include "texts/program_texts.h"
 
+namespace rycheck {
+
 namespace {
 
 // The i-th integer of a packed word (wordIntegerAt).
@@ -161,3 +163,5 @@ void printReport(const std::vector<std::string>& reads, const std::vector<Packed
                      actual ? texts::kActualFound : texts::kActualNotFound, "\n"sv});
     }
 }
+
+}  // namespace rycheck

@@ -12,6 +12,8 @@
 #include "index/word_tree.h"
 #include "input/sequence_input.h"
 
+namespace rycheck {
+
 // A word's bytes side by side, with no indirection, zero-filled to eight
 // when the word is shorter: the plain scan reads an entry as a few 64-bit
 // integers (wordIntegers) instead of calling a string comparison.
@@ -49,3 +51,5 @@ std::vector<PackedWord> packWords(const std::vector<std::string>& words);
 // and the tree's as "[Actual Result = FOUND]" or "[Actual Result = NOT FOUND]".
 void printReport(const std::vector<std::string>& reads, const std::vector<PackedWord>& words,
                  const TreeNode* root);
+
+}  // namespace rycheck

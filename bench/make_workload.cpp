@@ -23,6 +23,8 @@
 
 #include "input/sequence_input.h"
 
+using rycheck::kWordLength;
+
 namespace {
 
 struct Options {

@@ -11,6 +11,7 @@
 #include "input/sequence_input.h"
 #include "tests/harness/test_data.h"
 
+namespace rycheck {
 namespace {
 
 std::uint64_t nextRandom(std::uint64_t& state) {
@@ -98,3 +99,4 @@ BENCHMARK_CAPTURE(containsWordOverAllWords, present_last, true);
 BENCHMARK_CAPTURE(containsWordOverAllWords, absent, false);
 
 }  // namespace
+}  // namespace rycheck

@@ -13,6 +13,7 @@
 #include "input/sequence_input.h"
 #include "texts/program_texts.h"
 
+namespace rycheck {
 namespace {
 
 std::string modelBases(const std::string& bytes, char alphabetMode) {
@@ -29,8 +30,10 @@ std::string modelBases(const std::string& bytes, char alphabetMode) {
 }
 
 }  // namespace
+}  // namespace rycheck
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace rycheck;
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     // Whatever the bytes, the hint is none or one of the kinds.
     const std::string_view hint = genomeFormatHint(bytes);

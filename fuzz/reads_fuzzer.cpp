@@ -13,6 +13,7 @@
 #include "platform/text_file.h"
 #include "texts/program_texts.h"
 
+namespace rycheck {
 namespace {
 
 // The lines of a text-mode file: the text ends at the first byte 26, a line
@@ -50,8 +51,10 @@ void checkHint(std::string_view hint, std::string_view text) {
 }
 
 }  // namespace
+}  // namespace rycheck
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace rycheck;
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     const std::vector<std::string> lines = modelLines(bytes);
     const std::vector<std::string> reduced = readsFromText(bytes, kReduceToPurinesAndPyrimidines);

@@ -14,6 +14,7 @@
 #include "input/sequence_input.h"
 #include "tree_model.h"
 
+namespace rycheck {
 namespace {
 
 // Mostly "r" and "y", so that deep paths are common, with any byte now and then.
@@ -28,8 +29,10 @@ std::string someWord(FuzzedDataProvider& input, std::size_t longest) {
 }
 
 }  // namespace
+}  // namespace rycheck
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace rycheck;
     FuzzedDataProvider input(data, size);
     std::vector<std::string> words(input.ConsumeIntegralInRange<std::size_t>(0, 64));
     for (std::string& word : words) {

@@ -1,5 +1,7 @@
 #include "index/word_tree.h"
 
+namespace rycheck {
+
 namespace {
 
 TreeNode* newNode(char symbol) {
@@ -101,3 +103,5 @@ std::size_t countNodes(const TreeNode* root) {
     }
     return count;
 }
+
+}  // namespace rycheck

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace rycheck {
+
 struct TreeNode {
     char symbol;
     TreeNode* rChild;
@@ -55,3 +57,5 @@ using OwnedTree = std::unique_ptr<TreeNode, decltype(&freeTree)>;
 
 // The number of nodes, the root included.
 std::size_t countNodes(const TreeNode* root);
+
+}  // namespace rycheck

@@ -4,6 +4,8 @@
 
 #include "texts/program_texts.h"
 
+namespace rycheck {
+
 namespace {
 
 // What a file's first bytes or any NUL byte tell, for either file; a NUL
@@ -64,3 +66,5 @@ std::string_view readsFormatHint(std::string_view text) {
     }
     return text.starts_with('>') ? texts::kFastaKind : std::string_view{};
 }
+
+}  // namespace rycheck

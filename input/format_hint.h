@@ -8,6 +8,8 @@
 
 #include <string_view>
 
+namespace rycheck {
+
 // What the genome file's text plainly is, as one of the kinds of
 // texts/program_texts.h (kGzipKind and the rest), or empty when it looks
 // like bases. A first non-blank byte ">" is a FASTA header.
@@ -16,3 +18,5 @@
 // The same for the reads file's text. A first line that starts with ">" is
 // FASTA, one that starts with "@" before a third that starts with "+" FASTQ.
 [[nodiscard]] std::string_view readsFormatHint(std::string_view text);
+
+}  // namespace rycheck

@@ -14,6 +14,8 @@
 #include "platform/text_file.h"
 #include "texts/program_texts.h"
 
+namespace rycheck {
+
 namespace {
 
 using SymbolTable = std::array<char, 256>;
@@ -156,3 +158,5 @@ bool printWords(const std::vector<std::string>& words) {
     handOverOutput();
     return true;
 }
+
+}  // namespace rycheck

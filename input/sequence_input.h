@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+namespace rycheck {
+
 constexpr std::size_t kWordLength = 10;
 
 // The alphabet mode the program runs in, as `alphabetMode` below: reduce to
@@ -47,3 +49,5 @@ std::vector<std::string> readsFromText(std::string_view bytes, char alphabetMode
 // Prints each word on a line of its own, then "Vector total size is: " and the
 // number of words, and hands the listing to the system. Always returns true.
 bool printWords(const std::vector<std::string>& words);
+
+}  // namespace rycheck

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace rycheck {
+
 // The pause at the end of a complete run, so that a console window opened
 // just for the program stays readable until the user presses a key. It waits
 // only when standard input and standard output are both the terminal (on
@@ -31,3 +33,5 @@
 // - a signal that was ignored or blocked when the program started stays so
 //   (SIGCONT aside, whose handler only notices a continue).
 void waitForKeyPress();
+
+}  // namespace rycheck

@@ -17,6 +17,8 @@
 #include "platform/standard_output.h"
 #include "texts/program_texts.h"
 
+namespace rycheck {
+
 namespace {
 
 // The rest of a key that sends several bytes (ESC [ A for an arrow, two to
@@ -399,3 +401,5 @@ void waitForKeyPress() {
     handBackTheTerminal();
     sigprocmask(SIG_SETMASK, &maskBefore, nullptr);
 }
+
+}  // namespace rycheck

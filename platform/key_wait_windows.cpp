@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 
+namespace rycheck {
+
 namespace {
 
 // A console, not a file, a pipe or the NUL device (which _isatty counts as a
@@ -23,3 +25,5 @@ void waitForKeyPress() {
         std::system("pause");
     }
 }
+
+}  // namespace rycheck

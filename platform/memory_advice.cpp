@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+namespace rycheck {
+
 void adviseHugePages(void* start, std::size_t bytes) {
     // madvise takes whole pages: advise only the pages inside the block.
     const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
@@ -18,8 +20,14 @@ void adviseHugePages(void* start, std::size_t bytes) {
     }
 }
 
+}  // namespace rycheck
+
 #else
 
+namespace rycheck {
+
 void adviseHugePages(void*, std::size_t) {}
+
+}  // namespace rycheck
 
 #endif

@@ -8,6 +8,8 @@
 #include "platform/standard_output.h"
 #include "texts/program_texts.h"
 
+namespace rycheck {
+
 namespace {
 
 const char* currentMessage = "";
@@ -44,3 +46,5 @@ OutOfMemoryStage outOfMemoryStage(const char* message) {
     currentMessage = message;
     return {previous, [](const char* before) { currentMessage = before; }};
 }
+
+}  // namespace rycheck

@@ -8,6 +8,8 @@
 
 #include <memory>
 
+namespace rycheck {
+
 // Makes every failed allocation from now on end the run with `message`.
 void endRunWhenMemoryRunsOut(const char* message);
 
@@ -18,3 +20,5 @@ using OutOfMemoryStage = std::unique_ptr<const char, void (*)(const char*)>;
 // Makes `message` (never null) the one for the stage that starts now, until
 // the guard it returns goes out of scope.
 [[nodiscard]] OutOfMemoryStage outOfMemoryStage(const char* message);
+
+}  // namespace rycheck

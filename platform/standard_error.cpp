@@ -17,6 +17,8 @@
 #include <ctime>
 #endif
 
+namespace rycheck {
+
 namespace {
 
 constexpr int kStandardError = 2;
@@ -153,3 +155,5 @@ void tellAnyWriteError() {
         tellUser(texts::kWriteError, {std::strerror(error)});
     }
 }
+
+}  // namespace rycheck

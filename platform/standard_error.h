@@ -16,6 +16,8 @@
 #include <initializer_list>
 #include <string_view>
 
+namespace rycheck {
+
 // Tells `pattern`, each "{}" in it replaced by the next of `values`. A
 // control character in a value (a folder's name may hold any byte) is shown
 // as an escape such as \x1b, so that nothing told can drive the terminal.
@@ -34,3 +36,5 @@ void endTheOutputsOpenLine();
 // a reader that has gone (EPIPE, which SIGPIPE ends the program for unless
 // it is ignored), which command-line tools pass over in silence.
 void tellAnyWriteError();
+
+}  // namespace rycheck

@@ -13,6 +13,8 @@
 #include <unistd.h>
 #endif
 
+namespace rycheck {
+
 namespace {
 
 constexpr std::size_t kChunkSize = std::size_t{1} << 16;
@@ -187,3 +189,5 @@ bool outputLineLeftOpen() { return lineLeftOpen != 0; }
 void noteTheLineEnded() { lineLeftOpen = 0; }
 
 void writeImmediately(std::string_view bytes) { writeThrough(bytes); }
+
+}  // namespace rycheck

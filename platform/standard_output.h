@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+namespace rycheck {
+
 // Adds `bytes` to the output; it is handed to the system in large chunks.
 // A failed write is not reported here: the run checks, at its end, that
 // everything reached its destination.
@@ -62,3 +64,5 @@ void noteTheLineEnded();
 // and the out-of-memory message go out this way, after what is pending.
 // Gives up silently on an error, and writes nothing once a write has failed.
 void writeImmediately(std::string_view bytes);
+
+}  // namespace rycheck

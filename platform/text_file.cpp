@@ -18,6 +18,8 @@
 #include <unistd.h>
 #endif
 
+namespace rycheck {
+
 namespace {
 
 constexpr char kEndOfText = 26;
@@ -142,3 +144,5 @@ std::size_t countTextLines(std::string_view text) {
     const auto feeds = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
     return feeds + (!text.empty() && text.back() != '\n' ? 1 : 0);
 }
+
+}  // namespace rycheck

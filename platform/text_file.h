@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+namespace rycheck {
+
 // What reading a file gave: its text, or why there is none.
 struct FileBytes {
     std::string bytes;  // up to and not including the first byte of code 26
@@ -42,3 +44,5 @@ std::string_view takeTextLine(std::string_view& text);
 
 // How many times takeTextLine can be called on `text`.
 std::size_t countTextLines(std::string_view text);
+
+}  // namespace rycheck

@@ -19,6 +19,7 @@
 #include "test_files.h"
 #include "texts/program_texts.h"
 
+namespace rycheck {
 namespace {
 
 std::string readDocument(const char* path) { return readWholeFile(nativePath(path)); }
@@ -217,3 +218,4 @@ TEST(Documentation, ManualPageAndChangelogAreOfThisVersion) {
 }
 
 }  // namespace
+}  // namespace rycheck

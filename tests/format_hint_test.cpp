@@ -7,6 +7,7 @@
 
 #include "texts/program_texts.h"
 
+namespace rycheck {
 namespace {
 
 using namespace std::string_literals;
@@ -47,3 +48,4 @@ TEST(FormatHint, NamesWhatTheFirstBytesPlainlyShow) {
 }
 
 }  // namespace
+}  // namespace rycheck

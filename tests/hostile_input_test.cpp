@@ -13,6 +13,7 @@
 #include "test_data.h"
 #include "test_files.h"
 
+namespace rycheck {
 namespace {
 
 using namespace std::string_literals;
@@ -141,3 +142,4 @@ INSTANTIATE_TEST_SUITE_P(HostileInput, LongGenome, testing::Bool(),
                          });
 
 }  // namespace
+}  // namespace rycheck

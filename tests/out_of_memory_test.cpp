@@ -10,6 +10,7 @@
 #include "platform/standard_output.h"
 #include "test_files.h"
 
+namespace rycheck {
 namespace {
 
 #if GTEST_HAS_DEATH_TEST && !defined(RYCHECK_SANITIZED)
@@ -86,3 +87,4 @@ TEST(OutOfMemoryDeathTest, FlushesTheOutputThenEndsWithTheMessageOfTheStage) {
 #endif
 
 }  // namespace
+}  // namespace rycheck

@@ -8,6 +8,7 @@
 
 #include "test_data.h"
 
+namespace rycheck {
 namespace {
 
 using Words = std::vector<std::string>;
@@ -115,3 +116,4 @@ TEST(PackWords, KeepsWordsOfTheWordLengthInOrder) {
 }
 
 }  // namespace
+}  // namespace rycheck

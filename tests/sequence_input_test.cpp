@@ -10,6 +10,7 @@
 #include "test_data.h"
 #include "test_files.h"
 
+namespace rycheck {
 namespace {
 
 using Words = std::vector<std::string>;
@@ -187,3 +188,4 @@ TEST(SequenceFiles, UnreadableFileLeavesListUnchanged) {
 }
 
 }  // namespace
+}  // namespace rycheck

@@ -14,6 +14,7 @@
 
 #include "test_files.h"
 
+namespace rycheck {
 namespace {
 
 // Each way of adding output hands every full chunk to the system as it goes,
@@ -87,3 +88,4 @@ TEST(StandardOutputDeathTest, WritesNothingMoreOnceAWriteHasFailed) {
 #endif
 
 }  // namespace
+}  // namespace rycheck

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+namespace rycheck {
 namespace {
 
 using namespace std::string_literals;
@@ -47,3 +48,4 @@ TEST(TextFile, SplitsAndCountsLinesByTheTextModeRules) {
 }
 
 }  // namespace
+}  // namespace rycheck

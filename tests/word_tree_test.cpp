@@ -8,6 +8,7 @@
 #include "test_data.h"
 #include "tree_model.h"
 
+namespace rycheck {
 namespace {
 
 using Words = std::vector<std::string>;
@@ -98,3 +99,4 @@ TEST(WordTree, VeryLongWordIsEnteredFoundCountedAndReleased) {
 }
 
 }  // namespace
+}  // namespace rycheck

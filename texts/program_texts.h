@@ -9,7 +9,7 @@
 #include <array>
 #include <string_view>
 
-namespace texts {
+namespace rycheck::texts {
 
 // The messages that end a run that fails, each followed by a tab and no line
 // end. Each is a C string too (its data() ends in a zero byte), for the
@@ -84,4 +84,4 @@ inline constexpr std::array kTellTexts = {kArgumentsIgnored, kCannotRead, kWrite
 inline constexpr std::array kHintKinds = {
     kGzipKind, kUtf16Kind, kUtf8MarkKind, kNulBytesKind, kFastaHeaderKind, kFastaKind, kFastqKind};
 
-}  // namespace texts
+}  // namespace rycheck::texts

@@ -32,7 +32,7 @@ inline std::string countLine(std::size_t count) {
 // The listing of `words` (already reduced): each on a line, then the count.
 inline std::string listing(const std::vector<std::string>& words) {
     std::string lines;
-    lines.reserve(words.size() * (kWordLength + 1) + kCountLabel.size() + 21);
+    lines.reserve(words.size() * (rycheck::kWordLength + 1) + kCountLabel.size() + 21);
     for (const std::string& word : words) {
         lines += word;
         lines += '\n';
@@ -68,8 +68,8 @@ inline std::string reduced(std::string_view bases) {
 inline std::vector<std::string> windowsOf(const std::string& bases) {
     const std::string reducedBases = reduced(bases);
     std::vector<std::string> words;
-    for (std::size_t start = 0; start + kWordLength <= reducedBases.size(); ++start) {
-        words.push_back(reducedBases.substr(start, kWordLength));
+    for (std::size_t start = 0; start + rycheck::kWordLength <= reducedBases.size(); ++start) {
+        words.push_back(reducedBases.substr(start, rycheck::kWordLength));
     }
     return words;
 }

@@ -82,12 +82,12 @@ inline const std::string kFolderReason = "Is a directory";
 // once). So a scan, a set or a tree cannot pass a test by the order of its
 // input alone.
 inline std::vector<std::string> allRyWords() {
-    const std::size_t count = std::size_t{1} << kWordLength;
+    const std::size_t count = std::size_t{1} << rycheck::kWordLength;
     std::vector<std::string> words;
     for (std::size_t n = 0; n < count; ++n) {
         const std::size_t code = n * 617 % count;
-        std::string word(kWordLength, 'r');
-        for (std::size_t bit = 0; bit < kWordLength; ++bit) {
+        std::string word(rycheck::kWordLength, 'r');
+        for (std::size_t bit = 0; bit < rycheck::kWordLength; ++bit) {
             if ((code >> bit & 1U) != 0) {
                 word[bit] = 'y';
             }
@@ -101,10 +101,10 @@ inline std::vector<std::string> allRyWords() {
 // wordOf("rryy") is "rryyrryyrr" for words of ten.
 inline std::string wordOf(std::string_view pattern) {
     std::string word;
-    while (word.size() < kWordLength) {
+    while (word.size() < rycheck::kWordLength) {
         word += pattern;
     }
-    return word.substr(0, kWordLength);
+    return word.substr(0, rycheck::kWordLength);
 }
 
 // The same text with every line feed written as CR LF.
