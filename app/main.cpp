@@ -1,7 +1,7 @@
-// rycheck: lists the ten-symbol words of "genome_file.txt", indexes them in
-// the purine-pyrimidine tree and reports, for every line of "reads.txt",
-// whether a plain scan and the tree find it. Arguments are ignored; the
-// person at the terminal is told so on standard error.
+// rycheck: lists the words (kWordLength symbols each) of "genome_file.txt",
+// indexes them in the purine-pyrimidine tree and reports, for every line of
+// "reads.txt", whether a plain scan and the tree find it. Arguments are
+// ignored; the person at the terminal is told so on standard error.
 
 #include <string>
 #include <vector>

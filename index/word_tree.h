@@ -29,8 +29,9 @@ constexpr std::size_t mostTreeNodes(std::size_t wordLength) {
     return (std::size_t{2} << wordLength) - 1;
 }
 
-// The tree of all `words`; null for an empty list. Words of n symbols give at
-// most mostTreeNodes(n) nodes.
+// The tree of all `words`: its root, which the caller owns and releases with
+// freeTree (ownTree hands it to an owner that does), or null for an empty
+// list. Words of n symbols give at most mostTreeNodes(n) nodes.
 [[nodiscard]] TreeNode* buildTree(const std::vector<std::string>& words);
 
 // Enters `word`, creating the root first when `root` is null. A word enters

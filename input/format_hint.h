@@ -10,9 +10,10 @@
 
 namespace rycheck {
 
-// What the genome file's text plainly is, as one of the kinds of
-// texts/program_texts.h (kGzipKind and the rest), or empty when it looks
-// like bases. A first non-blank byte ">" is a FASTA header.
+// What the genome file's text plainly is: one of the kinds of
+// texts/program_texts.h (kGzipKind and the rest), which live as long as the
+// program, or an empty view when it looks like bases. A first non-blank
+// byte ">" is a FASTA header.
 [[nodiscard]] std::string_view genomeFormatHint(std::string_view text);
 
 // The same for the reads file's text. A first line that starts with ">" is

@@ -120,8 +120,8 @@ std::vector<std::string> readsFromText(std::string_view bytes, char alphabetMode
     return reads;
 }
 
-// The loaders take their file name by value, as their interface always has;
-// the copy of a short name is nothing beside reading the file.
+// The file name is taken by value, as the loaders' interface states: a copy
+// of a short name is nothing beside reading the file.
 // NOLINTNEXTLINE(performance-unnecessary-value-param)
 bool readGenomeFile(std::string genome_file_name, std::vector<std::string>& words,
                     char alphabetMode) {

@@ -1,9 +1,9 @@
 #pragma once
 
-// The two input files turned into the lists the program works on: the genome
-// into its ten-symbol words, the reads file into one read per line. Both are
-// lowercased and, in the alphabet modes "B" and "b", reduced to the two
-// symbols "r" (purine) and "y" (everything else).
+// The two input files turned into the lists the program works on: the
+// genome into its words of kWordLength symbols, the reads file into one read
+// per line. Both are lowercased and, in the alphabet modes "B" and "b",
+// reduced to the two symbols "r" (purine) and "y" (everything else).
 
 #include <cstddef>
 #include <string>
@@ -12,6 +12,8 @@
 
 namespace rycheck {
 
+// The symbols of a word. The code follows it wherever it can; what cannot
+// take another length refuses it when it is compiled, saying what to change.
 constexpr std::size_t kWordLength = 10;
 
 // The alphabet mode the program runs in, as `alphabetMode` below: reduce to
@@ -26,8 +28,9 @@ char convertSymbol(unsigned char byte, char alphabetMode);
 // The words of a genome file's raw bytes. Every byte before the first byte 26
 // that is not whitespace (space, tab, line feed, carriage return, vertical tab,
 // form feed) is a base; a zero byte is a base like any other. There is one
-// word for every window of ten consecutive bases, in genome order: N - 9 words
-// for N bases, none when N < 10. Every word is exactly ten bytes long.
+// word for every window of kWordLength consecutive bases, in genome order:
+// N - kWordLength + 1 words for N bases, none when N < kWordLength. Every
+// word is exactly kWordLength bytes long.
 std::vector<std::string> genomeWords(std::string bytes, char alphabetMode);
 
 // The reads of a reads file's raw bytes: one per line, as takeTextLine splits
@@ -38,9 +41,12 @@ std::vector<std::string> genomeWords(std::string bytes, char alphabetMode);
 std::vector<std::string> readsFromText(std::string_view bytes, char alphabetMode);
 
 // Append the words of the file `genome_file_name` to `words`, or the reads of
-// `reads_file_name` to `reads`. When the file cannot be opened or read, the
-// loader prints its message (ending in a tab, no line end), leaves the list
-// unchanged and returns false.
+// `reads_file_name` to `reads`, and return true. When the file cannot be
+// opened or read, the loader prints its message on standard output (ending
+// in a tab, no line end) and tells the path and the system's reason on
+// standard error, leaves the list unchanged and returns false. A file
+// plainly of another kind gets a hint on standard error and is read all
+// the same.
 [[nodiscard]] bool readGenomeFile(std::string genome_file_name, std::vector<std::string>& words,
                                   char alphabetMode);
 [[nodiscard]] bool readReadsFile(std::string reads_file_name, std::vector<std::string>& reads,

@@ -33,12 +33,14 @@ struct FileBytes {
 // (an absolute `name` as it is).
 [[nodiscard]] std::string pathInCurrentFolder(const std::string& name);
 
-// In text mode a byte of code 26 ends the text: what comes after it is not read.
+// In text mode a byte of code 26 ends the text: what comes after it is not
+// read. Returns a view of `bytes` up to that byte, or of all of them.
 std::string_view textModeContent(std::string_view bytes);
 
-// Splits the next line off the front of non-empty `text`. A line ends at a line
-// feed, which is consumed together with a carriage return directly before it;
-// any other carriage return is part of the line. A last line without a line
+// Splits the next line off the front of non-empty `text`, and returns it as a
+// view of `text`'s bytes, without its line end. A line ends at a line feed,
+// which is consumed together with a carriage return directly before it; any
+// other carriage return is part of the line. A last line without a line
 // feed is a line too, so an empty `text` holds no line at all.
 std::string_view takeTextLine(std::string_view& text);
 

@@ -229,7 +229,7 @@ TEST(Diagnostics, PlainRunTellsNothing) {
 
 #ifndef _WIN32
 
-// A failed write is told with the system's reason, status 1 as before. A
+// A failed write is told with the system's reason, the status 1. A
 // reader that has gone is not: with SIGPIPE ignored, the write fails with
 // EPIPE, and the status is 1 with nothing told, as other tools do.
 TEST(Diagnostics, FailedWriteIsToldButNotAReaderThatHasGone) {
