@@ -81,13 +81,10 @@ const RunCase kRunCases[] = {
     {"genome shorter than a word", text("ACGTACGTA\n"), text("AC\nACGTACGTA\n"),
      countLine(0) + report("ry", false, false) + report("ryryryryr", false, false), 0},
     {"empty line among the reads", text(kWorkedGenome), text("yy\n\nAACCGGTTAA"),
-     kWorkedListing + report("yy", false, true) + report("", false, false) +
-         report("rryyrryyrr", true, true),
-     0},
+     workedRun({"yy", "", "rryyrryyrr"}), 0},
     // A scan or a tree that ignored a word's last symbol would find these.
     {"reads that differ from a word in its last symbol only", text(kWorkedGenome),
-     text("AACCGGTTAC\nACCGGTTAAA\n"),
-     kWorkedListing + report("rryyrryyry", false, false) + report("ryyrryyrrr", false, false), 0},
+     text("AACCGGTTAC\nACCGGTTAAA\n"), workedRun({"rryyrryyry", "ryyrryyrrr"}), 0},
 };
 
 void PrintTo(const RunCase& c, std::ostream* out) { *out << c.name; }

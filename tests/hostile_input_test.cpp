@@ -44,15 +44,13 @@ const HostileCase kHostileCases[] = {
                     "GGGG\n",
      "AACCG\x1a"
      "GG\nAC\n",
-     kWorkedListing + report("rryyr", false, true)},
+     workedRun({"rryyr"})},
     {"byte 26 after the last line end", kWorkedGenome + "\x1a",
      "AC\n\x1a"
      "AC\n",
-     kWorkedListing + report("ry", false, true)},
-    {"CR-only line ends", "AACCGG\rTTAACC\r", "ACC\rA\r",
-     kWorkedListing + report("ryyyry", false, false)},
-    {"CR CR LF", "AACCGG\r\r\nTTAACC\r\r\n", "ACC\r\r\nA\r\r\n",
-     kWorkedListing + report("ryyy", false, false) + report("ry", false, true)},
+     workedRun({"ry"})},
+    {"CR-only line ends", "AACCGG\rTTAACC\r", "ACC\rA\r", workedRun({"ryyyry"})},
+    {"CR CR LF", "AACCGG\r\r\nTTAACC\r\r\n", "ACC\r\r\nA\r\r\n", workedRun({"ryyy", "ry"})},
 };
 
 void PrintTo(const HostileCase& c, std::ostream* out) { *out << c.name; }

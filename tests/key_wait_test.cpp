@@ -25,7 +25,7 @@ namespace {
 
 // What the run shows before the wait: the worked genome's listing and the
 // report of its one read, ACC; on the terminal, with CR LF line ends.
-const std::string kOutput = kWorkedListing + report("ryy", false, true);
+const std::string kOutput = workedRun({"ryy"});
 const std::string kShown = withCrlf(kOutput);
 
 // "fg" for a stopped program: the wait sets itself up again, so that the
@@ -113,8 +113,7 @@ TEST(KeyWaitOutput, NonBlockingTerminalGetsTheWholeListing) {
     type(run, "k");
     EXPECT_EQ(nextEvent(run), exitedWithTheTerminalBack(0));
     finish(run);
-    EXPECT_TRUE(sameText(
-        run.output, withCrlf(listingOf(bases) + report("ryy", false, true)) + kPrompt + "\r\n"));
+    EXPECT_TRUE(sameText(run.output, withCrlf(outputFor(bases, {"ACC"})) + kPrompt + "\r\n"));
 }
 
 TEST_F(KeyWait, NoWaitUnlessBothStreamsAreTheTerminal) {

@@ -127,7 +127,7 @@ TEST(Output, ListingReachesAPipeBeforeTheReadsAreLoaded) {
         dir, output, "ACC\n", [&] { before = takeUpTo(output.reader(), listing.size(), 10000); },
         after);
     EXPECT_TRUE(sameText(before, listing)) << "what came before the reads were written";
-    EXPECT_TRUE(sameText(after, report("ryy", false, true)));
+    EXPECT_TRUE(sameText(after, reportAgainst(windowsOf(bases), "ryy")));
     EXPECT_EQ(run.status, 0) << run.command;
 }
 
@@ -147,7 +147,7 @@ TEST(Output, NonBlockingPipeWithASlowReaderGetsEveryByte) {
             before = takeUpTo(output.reader(), listingOf(bases).size(), 10000);
         },
         after);
-    EXPECT_TRUE(sameText(before + after, listingOf(bases) + report("ryy", false, true)));
+    EXPECT_TRUE(sameText(before + after, outputFor(bases, {"ACC"})));
     EXPECT_EQ(run.status, 0) << run.command;
 }
 
@@ -164,7 +164,7 @@ TEST(Output, FullNonBlockingPipeCostsNoProcessorTimeWhileItWaits) {
         std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
         const std::string taken = takeUpTo(output.reader(), std::string::npos, 20000);
         const RunResult result = finishRun(run);
-        EXPECT_TRUE(sameText(taken, listingOf(bases) + report("ryy", false, true)));
+        EXPECT_TRUE(sameText(taken, outputFor(bases, {"ACC"})));
         EXPECT_EQ(result.status, 0) << result.command;
         return result.cpuSeconds;
     };

@@ -88,20 +88,20 @@ const StreamCase kStreamCases[] = {
      "reads.txt",
      {true, false},
      [] {
-         return Texts{kWorkedGenome, "ACC\n\x1a", kWorkedListing + report("ryy", false, true)};
+         return Texts{kWorkedGenome, "ACC\n\x1a", workedRun({"ryy"})};
      }},
     {"a genome that ends in byte 26, the writer still there",
      "genome_file.txt",
      {true, false},
      [] {
-         return Texts{kWorkedGenome + "\x1a", "ACC\n", kWorkedListing + report("ryy", false, true)};
+         return Texts{kWorkedGenome + "\x1a", "ACC\n", workedRun({"ryy"})};
      }},
     // Byte 26 is then the whole of a later read, not only part of one.
     {"reads whose byte 26 comes alone and late, the writer still there",
      "reads.txt",
      {true, true},
      [] {
-         return Texts{kWorkedGenome, "ACC\n\x1a", kWorkedListing + report("ryy", false, true)};
+         return Texts{kWorkedGenome, "ACC\n\x1a", workedRun({"ryy"})};
      }},
     {"50,000 reads",
      "reads.txt",
@@ -124,7 +124,7 @@ const StreamCase kStreamCases[] = {
      {false, false},
      [] {
          const std::string genome = scrambledBases(std::size_t{1} << 20);
-         return Texts{genome, "ACC\n", listingOf(genome) + report("ryy", false, true)};
+         return Texts{genome, "ACC\n", outputFor(genome, {"ACC"})};
      }},
     // More than a pipe holds (64 KiB) before byte 26, so that it comes in a
     // later read than the first.
@@ -133,9 +133,10 @@ const StreamCase kStreamCases[] = {
      {true, false},
      [] {
          Texts texts = {kWorkedGenome, "", kWorkedListing};
+         const std::string line = reportAgainst(kWorkedWords, "ryy");
          for (int i = 0; i < 30000; ++i) {
              texts.reads += "ACC\n";
-             texts.output += report("ryy", false, true);
+             texts.output += line;
          }
          texts.reads += "\x1a";
          return texts;

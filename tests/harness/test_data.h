@@ -33,6 +33,16 @@ inline const std::string kWorkedReads = linesOf(kWorkedReadLines);
 // than worked out, so that they hold the model (outputFor) too.
 inline const std::vector<std::string> kWorkedWords = {"rryyrryyrr", "ryyrryyrry", "yyrryyrryy"};
 inline const std::string kWorkedListing = listing(kWorkedWords);
+// The output of a run on the worked genome and the reads `reduced` (already
+// reduced): its listing, then each read's report line against its words.
+inline std::string workedRun(const std::vector<std::string>& reduced) {
+    std::string output = kWorkedListing;
+    for (const std::string& read : reduced) {
+        output += reportAgainst(kWorkedWords, read);
+    }
+    return output;
+}
+
 inline const std::string kWorkedOutput =
     kWorkedListing + report("ryyrryyrry", true, true) + report("rryyrryyrr", true, true) +
     report("ryy", false, true) + report("r", false, true) + report("rryyrryyrryy", false, false);
