@@ -41,6 +41,9 @@ void PrintTo(const HintCase& c, std::ostream* out) { *out << c.name; }
 const std::string kGenomeFile = "genome_file.txt";
 const std::string kReadsFile = "reads.txt";
 
+// One FASTQ record.
+const std::vector<std::string> kFastqLines = {"@r1", "ACCGGTTAAC", "+", "IIIIIIIIII"};
+
 const HintCase kHintCases[] = {
     {"gzip-compressed genome",
      "\x1f\x8b\x08"
@@ -127,18 +130,10 @@ const HintCase kHintCases[] = {
      ">r1\nACCGGTTAAC\n",
      {">r1", "ACCGGTTAAC"},
      hint(kReadsFile, "looks like FASTA")},
-    {"reads in FASTQ",
-     kWorkedGenome,
-     kWorkedBases,
-     "@r1\nACCGGTTAAC\n+\nIIIIIIIIII\n",
-     {"@r1", "ACCGGTTAAC", "+", "IIIIIIIIII"},
+    {"reads in FASTQ", kWorkedGenome, kWorkedBases, linesOf(kFastqLines), kFastqLines,
      hint(kReadsFile, "looks like FASTQ")},
-    {"reads in FASTQ with CR LF",
-     kWorkedGenome,
-     kWorkedBases,
-     "@r1\r\nACCGGTTAAC\r\n+\r\nIIIIIIIIII\r\n",
-     {"@r1", "ACCGGTTAAC", "+", "IIIIIIIIII"},
-     hint(kReadsFile, "looks like FASTQ")},
+    {"reads in FASTQ with CR LF", kWorkedGenome, kWorkedBases, withCrlf(linesOf(kFastqLines)),
+     kFastqLines, hint(kReadsFile, "looks like FASTQ")},
     {"a hint for each file, the genome's first",
      "\x1f\x8b\x08"
      "ACGTACGTAC\n",
