@@ -89,6 +89,19 @@ void addEndingSignals(sigset_t& set) {
 
 bool inFront() { return tcgetpgrp(STDIN_FILENO) == getpgrp(); }
 
+// Whether the terminal's settings and input are the program's to touch: it
+// is the terminal's foreground job; or the terminal has lost its session,
+// its leader gone (a shell killed while the terminal stays open), so that
+// tcgetpgrp fails with ENOTTY, no job is in front of it and the settings on
+// it are the wait's own. Safe in a signal handler; errno is kept.
+bool mayTouchTheTerminal() {
+    const int saved_errno = errno;
+    const pid_t front = tcgetpgrp(STDIN_FILENO);
+    const bool sessionGone = front < 0 && errno == ENOTTY;
+    errno = saved_errno;
+    return front == getpgrp() || sessionGone;
+}
+
 // Whether the terminal takes output at once: not while its output is
 // suspended (Ctrl-S) or its buffer full. Safe in a signal handler.
 bool takesOutputNow() {
@@ -102,7 +115,7 @@ bool takesOutputNow() {
 // a signal ends the program at once even while the terminal's output is
 // suspended; the line then stays open. Safe in a signal handler.
 void handBackTheTerminal() {
-    if (!inFront()) {
+    if (!mayTouchTheTerminal()) {
         return;
     }
     if (promptOnLine != 0 && takesOutputNow()) {
@@ -368,7 +381,7 @@ void discardTheRestOfTheKey(unsigned char first) {
                read(STDIN_FILENO, rest.data(), rest.size()) > 0) {
         }
     }
-    if (inFront()) {
+    if (mayTouchTheTerminal()) {
         tcflush(STDIN_FILENO, TCIFLUSH);
     }
 }
@@ -391,7 +404,7 @@ void waitForKeyPress() {
     installHandlers();
 
     unsigned char key = 0;
-    if (readOneKey(key) && inFront()) {
+    if (readOneKey(key) && mayTouchTheTerminal()) {
         discardTheRestOfTheKey(key);
     }
 

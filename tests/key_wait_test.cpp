@@ -434,6 +434,41 @@ TEST_F(KeyWait, SignalDuringTheRestOfAKeyEndsTheProgramWithTheTerminalBack) {
     EXPECT_EQ(afterThePrompt(run.output), "\r\n");
 }
 
+// The session's leader dies while the terminal stays open: the settings are
+// the wait's own and nobody is in front, so they go back, whether SIGHUP
+// ends the program or, SIGHUP ignored, a key ends the wait.
+struct LeaderDiesCase {
+    const char* name;
+    std::vector<int> ignored;
+    std::string key;
+    std::string end;
+};
+
+void PrintTo(const LeaderDiesCase& c, std::ostream* out) { *out << c.name; }
+
+const LeaderDiesCase kLeaderDiesCases[] = {
+    {"sighup as usual", {}, "", "ended by signal " + std::to_string(SIGHUP) + " cooked"},
+    {"sighup ignored, then a key", {SIGHUP}, "k", "ended by status 0 cooked"},
+};
+
+using LeaderDies = KeyWaitCase<LeaderDiesCase>;
+
+TEST_P(LeaderDies, TheTerminalIsHandedBack) {
+    const LeaderDiesCase& c = GetParam();
+    TerminalRun run = startOnTerminal(dir, {.ignoredSignals = c.ignored});
+    ASSERT_TRUE(awaitPrompts(run)) << run.output;
+    const std::string end = killTheShellAndAwaitTheEnd(run, c.key);
+    if (end.empty() && run.program > 0) {
+        kill(run.program, SIGKILL);
+    }
+    EXPECT_EQ(end, c.end);
+    finish(run);
+    EXPECT_EQ(afterThePrompt(run.output), "\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(KeyWait, LeaderDies, testing::ValuesIn(kLeaderDiesCases),
+                         nameOfCase<LeaderDiesCase>);
+
 // "rycheck &" stops when it reaches the wait, without touching the terminal,
 // and "bg" leaves it so; "fg" lets it wait for its key.
 TEST_F(KeyWait, BackgroundJobStopsAtTheWaitUntilBroughtToTheFront) {

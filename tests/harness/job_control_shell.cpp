@@ -12,6 +12,9 @@
 #include <libutil.h>
 #endif
 #include <sys/ioctl.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -349,7 +352,9 @@ void finish(TerminalRun& run) {
     }
     close(run.commands);
     readUntil(run.terminal, run.output, "\x01never printed");
-    waitpid(run.shell, nullptr, 0);
+    if (run.shell > 0) {
+        waitpid(run.shell, nullptr, 0);
+    }
     close(run.terminal);
     close(run.events);
     if (runsThroughEmulator()) {
@@ -368,6 +373,40 @@ std::string killedWithTheTerminalBack(int signal) {
 std::string afterThePrompt(const std::string& output) {
     const std::size_t at = output.find(kPrompt);
     return at == std::string::npos ? "(no prompt) " + output : output.substr(at + kPrompt.size());
+}
+
+std::string killTheShellAndAwaitTheEnd(TerminalRun& run, const std::string& key, int milliseconds) {
+#ifdef __linux__
+    if (prctl(PR_SET_CHILD_SUBREAPER, 1) != 0) {
+        return "";
+    }
+    kill(run.shell, SIGKILL);
+    waitpid(run.shell, nullptr, 0);
+    run.shell = -1;
+    readUntil(run.terminal, run.output, "\x01never printed", 200);
+    if (!key.empty()) {
+        type(run, key);
+    }
+    const auto deadline =
+        std::chrono::steady_clock::now() +
+        std::chrono::milliseconds(runsThroughEmulator() ? 4 * milliseconds : milliseconds);
+    int status = 0;
+    while (waitpid(run.program, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return "";
+        }
+        readUntil(run.terminal, run.output, "\x01never printed", 20);
+    }
+    run.program = -1;
+    std::string ended = WIFEXITED(status) ? "ended by status " : "ended by signal ";
+    ended += std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : WTERMSIG(status));
+    return ended + (isCooked(run.terminal) ? " cooked" : " raw");
+#else
+    (void)run;
+    (void)key;
+    (void)milliseconds;
+    return "";
+#endif
 }
 
 bool holdsUpTcsetattr(const TerminalRun& run) {

@@ -80,6 +80,19 @@ bool readUntil(int from, std::string& into, const std::string& marker, int milli
 // Waits until the terminal has shown the prompt `count` times in all.
 bool awaitPrompts(TerminalRun& run, std::size_t count = 1);
 
+// Kills the stand-in shell, the session's leader (SIGKILL), while the
+// terminal stays open, as a shell killed with kill -9 or by the OOM killer
+// under tmux with remain-on-exit; the kernel then sends SIGHUP to the job in
+// front and takes the terminal from the session. Then waits as the
+// program's new parent (Linux: the test process makes itself a subreaper)
+// for its end, typing `key` on the terminal first unless it is empty, and
+// reports it as the shell would, "ended by status N cooked" or "ended by
+// signal N raw", the settings as the test's side of the terminal reads them;
+// "" when the program has not ended within `milliseconds`, or the system
+// has no subreapers.
+std::string killTheShellAndAwaitTheEnd(TerminalRun& run, const std::string& key,
+                                       int milliseconds = 5000);
+
 // Ends the run: the rest of what the terminal shows is collected, and a
 // program that is still waiting after a failed test is killed.
 void finish(TerminalRun& run);
