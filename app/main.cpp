@@ -63,5 +63,6 @@ int main(int argc, char** /*argv*/) {
         return 1;
     }
     waitForKeyPress();
-    return 0;
+    // The wait's own writes, the prompt and its line ends, are output too.
+    return endOfRun(0);
 }

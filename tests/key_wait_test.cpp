@@ -434,6 +434,24 @@ TEST_F(KeyWait, SignalDuringTheRestOfAKeyEndsTheProgramWithTheTerminalBack) {
     EXPECT_EQ(afterThePrompt(run.output), "\r\n");
 }
 
+// Standard output on a second terminal, which hangs up while the prompt
+// waits: the key still ends the wait, and the prompt's line end that can no
+// longer be written makes the status 1, as any failed write does, told on
+// standard error (here the first terminal).
+TEST_F(KeyWait, PromptsLineEndThatFailsGivesStatus1) {
+    TerminalRun run = startOnTerminal(dir, {.outputToSecondTerminal = true});
+    std::string shown;
+    ASSERT_TRUE(readUntil(run.secondTerminal, shown, kPrompt)) << shown;
+    EXPECT_EQ(shown, kShown + kPrompt);
+    close(run.secondTerminal);  // its other side hangs up
+    run.secondTerminal = -1;
+    pauseFor(100);
+    type(run, "k");
+    EXPECT_EQ(nextEvent(run), exitedWithTheTerminalBack(1));
+    finish(run);
+    EXPECT_EQ(run.output, "rycheck: write error: Input/output error\r\n");
+}
+
 // The session's leader dies while the terminal stays open: the settings are
 // the wait's own and nobody is in front, so they go back, whether SIGHUP
 // ends the program or, SIGHUP ignored, a key ends the wait.

@@ -85,7 +85,8 @@ void report(int events, const std::string& line) {
     [[maybe_unused]] const ssize_t ignored = write(events, text.data(), text.size());
 }
 
-[[noreturn]] void startProgram(const ScratchDir& dir, const Start& start) {
+// `output`, when not -1, is the program's standard output.
+[[noreturn]] void startProgram(const ScratchDir& dir, const Start& start, int output) {
     // Job control as a shell does it: a process group of its own, in front
     // unless started in the background. A new session has no controlling
     // terminal at all.
@@ -129,6 +130,7 @@ void report(int events, const std::string& line) {
     // execRycheck sets the ignored signals, last.
     execRycheck(dir, {.inputFromTest = !start.inputFromNullDevice,
                       .outputPath = start.outputToFile ? "output.txt" : "",
+                      .outputDescriptor = output,
                       .ignoredSignals = start.ignoredSignals});
 }
 
@@ -142,7 +144,7 @@ int lineInputWaiting(int terminal) {
 // "(rycheck &)" does: its job is then orphaned, and the program is no child
 // of this shell. It holds the write end of `alive` until it ends. Returns
 // its process ID.
-pid_t startOrphaned(const ScratchDir& dir, const Start& start, int alive[2]) {
+pid_t startOrphaned(const ScratchDir& dir, const Start& start, int output, int alive[2]) {
     int handOver[2];
     if (pipe(handOver) != 0) {
         _exit(1);
@@ -152,7 +154,7 @@ pid_t startOrphaned(const ScratchDir& dir, const Start& start, int alive[2]) {
         const pid_t program = fork();
         if (program == 0) {
             close(alive[0]);
-            startProgram(dir, start);
+            startProgram(dir, start, output);
         }
         [[maybe_unused]] const ssize_t told = write(handOver[1], &program, sizeof program);
         _exit(0);
@@ -192,7 +194,8 @@ pid_t startOrphaned(const ScratchDir& dir, const Start& start, int alive[2]) {
 //   "stopped cooked" or "stopped raw", the program's terminal settings as it stopped
 //   "ended by status N" or "ended by signal N", then "cooked" or "raw" (the
 //   settings) and "left N" (input bytes still unread on the terminal)
-[[noreturn]] void runShell(const ScratchDir& dir, const Start& start, int events, int commands) {
+[[noreturn]] void runShell(const ScratchDir& dir, const Start& start, int output, int events,
+                           int commands) {
     std::signal(SIGTTOU, SIG_IGN);  // to take the terminal back from the background
     termios shellSettings = {};
     tcgetattr(STDIN_FILENO, &shellSettings);
@@ -211,13 +214,13 @@ pid_t startOrphaned(const ScratchDir& dir, const Start& start, int alive[2]) {
         if (pipe(alive) != 0) {
             _exit(1);
         }
-        const pid_t program = startOrphaned(dir, start, alive);
+        const pid_t program = startOrphaned(dir, start, output, alive);
         report(events, "program " + std::to_string(program));
         reportOrphanedEnd(program, alive[0], events);
     }
     const pid_t program = fork();
     if (program == 0) {
-        startProgram(dir, start);
+        startProgram(dir, start, output);
     }
     // Here as well as in the child, whichever comes first; but a process
     // that leads a group cannot start a session.
@@ -301,14 +304,25 @@ TerminalRun startOnTerminal(const ScratchDir& dir, const Start& start) {
     if (pipe(eventEnds) != 0 || pipe(commandEnds) != 0) {
         return run;
     }
+    int output = -1;
+    if (start.outputToSecondTerminal &&
+        openpty(&run.secondTerminal, &output, nullptr, nullptr, nullptr) != 0) {
+        return run;
+    }
     run.shell = forkpty(&run.terminal, nullptr, nullptr, nullptr);
     if (run.shell == 0) {
         close(eventEnds[0]);
         close(commandEnds[1]);
-        runShell(dir, start, eventEnds[1], commandEnds[0]);
+        if (run.secondTerminal >= 0) {
+            close(run.secondTerminal);
+        }
+        runShell(dir, start, output, eventEnds[1], commandEnds[0]);
     }
     close(eventEnds[1]);
     close(commandEnds[0]);
+    if (output >= 0) {
+        close(output);
+    }
     run.events = eventEnds[0];
     run.commands = commandEnds[1];
     if (!start.typedAhead.empty()) {
@@ -356,6 +370,9 @@ void finish(TerminalRun& run) {
         waitpid(run.shell, nullptr, 0);
     }
     close(run.terminal);
+    if (run.secondTerminal >= 0) {
+        close(run.secondTerminal);
+    }
     close(run.events);
     if (runsThroughEmulator()) {
         dropEmulatorReports(run.output);

@@ -33,6 +33,8 @@ struct Start {
                                            // has gone, so that its job is orphaned
     bool shellPutsNothingBack = false;     // after a stop, as dash: the terminal's settings
                                            // stay as the program left them
+    bool outputToSecondTerminal = false;   // standard output on a terminal of its own, whose
+                                           // other side is TerminalRun::secondTerminal
 };
 
 // What the stand-in shell reports, one line per event, and the terminal's
@@ -40,11 +42,12 @@ struct Start {
 struct TerminalRun {
     pid_t shell = -1;
     pid_t program = -1;
-    int terminal = -1;    // our side of the pseudo-terminal
-    int events = -1;      // the shell's reports
-    int commands = -1;    // what the shell is told to do after a stop
-    std::string output;   // everything the terminal showed
-    std::string pending;  // the shell's reports not yet taken
+    int terminal = -1;        // our side of the pseudo-terminal
+    int secondTerminal = -1;  // our side of the second one, with outputToSecondTerminal
+    int events = -1;          // the shell's reports
+    int commands = -1;        // what the shell is told to do after a stop
+    std::string output;       // everything the terminal showed
+    std::string pending;      // the shell's reports not yet taken
 };
 
 // Starts the shell on a new pseudo-terminal and the program under it, in
