@@ -333,13 +333,22 @@ const UncaughtStopCase kUncaughtStopCases[] = {
 
 using StopThatCannotBeCaught = KeyWaitCase<UncaughtStopCase>;
 
+// Twice over: a continue must leave the wait as able to notice the next one
+// as it was before.
 TEST_P(StopThatCannotBeCaught, LetsTheWaitSetItselfUpAgain) {
     TerminalRun run = startOnTerminal(dir, GetParam().start);
     ASSERT_TRUE(awaitPrompts(run)) << run.output;
-    kill(run.program, SIGSTOP);
-    EXPECT_EQ(nextEvent(run), "stopped raw");
-    bringToTheFrontAndPressAKey(run, 2);
-    EXPECT_EQ(afterThePrompt(run.output), "\r\n" + kPrompt + "\r\n");
+    for (std::size_t stop = 1; stop <= 2; ++stop) {
+        kill(run.program, SIGSTOP);
+        EXPECT_EQ(nextEvent(run), "stopped raw") << "stop " << stop;
+        tellShell(run, "fg");
+        ASSERT_TRUE(awaitPrompts(run, 1 + stop)) << run.output;
+    }
+    type(run, "k");
+    EXPECT_EQ(nextEvent(run), exitedWithTheTerminalBack(0));
+    finish(run);
+    EXPECT_EQ(afterThePrompt(run.output), "\r\n" + kPrompt + "\r\n" + kPrompt + "\r\n")
+        << "the key is not echoed";
 }
 
 INSTANTIATE_TEST_SUITE_P(KeyWait, StopThatCannotBeCaught, testing::ValuesIn(kUncaughtStopCases),
@@ -663,6 +672,26 @@ TEST_P(Race, LeavesNoTerminalRaw) {
 }
 
 INSTANTIATE_TEST_SUITE_P(KeyWait, Race, testing::ValuesIn(kRaceCases), nameOfCase<RaceCase>);
+
+// "rycheck &", then "fg" under a shell that puts nothing back (dash), and
+// Ctrl-C while the program, now in front, sets the terminal's settings: the
+// signal waits until they are set and counted as the wait's, and then ends
+// the program with the terminal put back.
+TEST_F(KeyWait, CtrlCAfterFgWhileTheSettingsAreSetPutsThemBack) {
+    if (!tcsetattrCanBeHeldUp()) {
+        GTEST_SKIP() << "holding up tcsetattr needs LD_PRELOAD, outside an emulator";
+    }
+    TerminalRun run = startOnTerminal(dir, {.inBackground = true,
+                                            .tcsetattrDelayMilliseconds = kTcsetattrDelay,
+                                            .shellPutsNothingBack = true});
+    EXPECT_EQ(nextEvent(run), "stopped cooked");
+    ASSERT_TRUE(holdsUpTcsetattr(run)) << "the preload is not in the program";
+    tellShell(run, "fg");
+    pauseFor(kIntoTheDelay);
+    type(run, "\x03");
+    EXPECT_EQ(nextEvent(run), killedWithTheTerminalBack(SIGINT));
+    finish(run);
+}
 
 // Ctrl-Z while the wait sets itself up: the stop comes once the prompt is
 // out, on a line of its own.
