@@ -252,7 +252,16 @@ bool terminalInOneKeyMode() {
 
 // Without ICANON one byte is enough and without ECHO it is not shown; ISIG
 // stays on so that Ctrl-C, Ctrl-\ and Ctrl-Z still work. The settings found
-// are the ones to put back: after a stop they are the shell's.
+// are the ones to put back: after a stop they are the shell's. False with
+// errno EINTR when the program must go round again (it was stopped meanwhile).
+//
+// The job may have been stopped and sent to the background (SIGSTOP, then
+// bg) since it found itself in front. So SIGTTOU is let in for the change
+// alone: the system then checks who is in front in the same call, and a job
+// in the background is stopped by SIGTTOU (its handler puts nothing back
+// there) instead of changing the shell's terminal. The wait's state says
+// "changed" before the call, so that a handler that comes during it puts
+// back the settings found.
 bool enterOneKeyMode() {
     termios current = {};
     if (tcgetattr(STDIN_FILENO, &current) != 0) {
@@ -262,11 +271,17 @@ bool enterOneKeyMode() {
     oneKey.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
     oneKey.c_cc[VMIN] = 1;
     oneKey.c_cc[VTIME] = 0;
-    if (tcsetattr(STDIN_FILENO, TCSANOW, &oneKey) != 0) {
-        return false;
-    }
     savedTerminal = current;
     oneKeyModeOn = 1;
+    changeMask(SIG_UNBLOCK, {SIGTTOU});
+    const int changed = tcsetattr(STDIN_FILENO, TCSANOW, &oneKey);
+    const int error = errno;
+    changeMask(SIG_BLOCK, {SIGTTOU});
+    if (changed != 0 || oneKeyModeOn == 0) {
+        oneKeyModeOn = 0;
+        errno = changed != 0 ? error : EINTR;
+        return false;
+    }
     return true;
 }
 
@@ -327,6 +342,9 @@ bool readOneKey(unsigned char& key) {
         }
         if (oneKeyModeOn == 0) {
             if (!enterOneKeyMode()) {
+                if (errno == EINTR) {
+                    continue;
+                }
                 return false;
             }
             promptShown = false;

@@ -673,6 +673,27 @@ TEST_P(Race, LeavesNoTerminalRaw) {
 
 INSTANTIATE_TEST_SUITE_P(KeyWait, Race, testing::ValuesIn(kRaceCases), nameOfCase<RaceCase>);
 
+// Stopped (SIGSTOP) and sent to the background (bg) between finding itself
+// in front and changing the terminal's settings: the change is not made from
+// the background, where the terminal is the shell's; the job stops at the
+// terminal instead, and "fg" brings it to its wait.
+TEST_F(KeyWait, StoppedAndSentToTheBackgroundBeforeTheChangeLeavesTheTerminalAlone) {
+    if (!tcsetattrCanBeHeldUp()) {
+        GTEST_SKIP() << "holding up tcsetattr needs LD_PRELOAD, outside an emulator";
+    }
+    TerminalRun run = startOnTerminal(
+        dir, {.tcsetattrDelayBeforeMilliseconds = kTcsetattrDelay, .shellPutsNothingBack = true});
+    ASSERT_TRUE(readUntil(run.terminal, run.output, kShown)) << run.output;
+    ASSERT_TRUE(holdsUpTcsetattr(run)) << "the preload is not in the program";
+    pauseFor(kIntoTheDelay);
+    kill(run.program, SIGSTOP);
+    EXPECT_EQ(nextEvent(run), "stopped cooked");
+    tellShell(run, "bg");
+    EXPECT_EQ(nextEvent(run), "stopped cooked") << "the settings changed from the background";
+    bringToTheFrontAndPressAKey(run, 1);
+    EXPECT_EQ(afterThePrompt(run.output), "\r\n");
+}
+
 // "rycheck &", then "fg" under a shell that puts nothing back (dash), and
 // Ctrl-C while the program, now in front, sets the terminal's settings: the
 // signal waits until they are set and counted as the wait's, and then ends

@@ -111,9 +111,11 @@ void report(int events, const std::string& line) {
     // even when they were ignored at the start; here they are the program's.
     std::string sanitizerOptions = "handle_segv=0:handle_sigbus=0:handle_sigfpe=0";
 #ifdef RYCHECK_SLOW_TCSETATTR
-    if (start.tcsetattrDelayMilliseconds != 0) {
+    if (start.tcsetattrDelayMilliseconds != 0 || start.tcsetattrDelayBeforeMilliseconds != 0) {
         setenv("RYCHECK_TEST_TCSETATTR_DELAY_MS",
                std::to_string(start.tcsetattrDelayMilliseconds).c_str(), 1);
+        setenv("RYCHECK_TEST_TCSETATTR_DELAY_BEFORE_MS",
+               std::to_string(start.tcsetattrDelayBeforeMilliseconds).c_str(), 1);
         // The loader splits LD_PRELOAD at spaces and colons, which the path
         // of a build tree may hold: a link in the run's folder, its name
         // free of both, stands for the library. The program starts there.

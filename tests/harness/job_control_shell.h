@@ -20,21 +20,22 @@ inline const std::string kPrompt = "Press any key to continue . . . ";
 
 // How the program is started on the terminal.
 struct Start {
-    bool inputFromNullDevice = false;      // standard input is not the terminal
-    bool outputToFile = false;             // standard output goes to "output.txt"
-    bool inBackground = false;             // as "rycheck &": the shell keeps the terminal
-    bool nonBlockingTerminal = false;      // O_NONBLOCK left on the terminal by another program
-    std::vector<int> ignoredSignals = {};  // set to ignored before the program starts
-    std::vector<int> blockedSignals = {};  // blocked before the program starts
-    std::string typedAhead = {};           // a line typed for the shell before the start
-    int tcsetattrDelayMilliseconds = 0;    // every tcsetattr of the program returns this late
-    bool newSession = false;               // as "setsid rycheck": not its controlling terminal
-    bool orphaned = false;                 // as "(rycheck &)": a background job whose parent
-                                           // has gone, so that its job is orphaned
-    bool shellPutsNothingBack = false;     // after a stop, as dash: the terminal's settings
-                                           // stay as the program left them
-    bool outputToSecondTerminal = false;   // standard output on a terminal of its own, whose
-                                           // other side is TerminalRun::secondTerminal
+    bool inputFromNullDevice = false;          // standard input is not the terminal
+    bool outputToFile = false;                 // standard output goes to "output.txt"
+    bool inBackground = false;                 // as "rycheck &": the shell keeps the terminal
+    bool nonBlockingTerminal = false;          // O_NONBLOCK left on the terminal by another program
+    std::vector<int> ignoredSignals = {};      // set to ignored before the program starts
+    std::vector<int> blockedSignals = {};      // blocked before the program starts
+    std::string typedAhead = {};               // a line typed for the shell before the start
+    int tcsetattrDelayMilliseconds = 0;        // every tcsetattr of the program returns this late
+    int tcsetattrDelayBeforeMilliseconds = 0;  // ... and takes effect this late
+    bool newSession = false;                   // as "setsid rycheck": not its controlling terminal
+    bool orphaned = false;                     // as "(rycheck &)": a background job whose parent
+                                               // has gone, so that its job is orphaned
+    bool shellPutsNothingBack = false;         // after a stop, as dash: the terminal's settings
+                                               // stay as the program left them
+    bool outputToSecondTerminal = false;       // standard output on a terminal of its own, whose
+                                               // other side is TerminalRun::secondTerminal
 };
 
 // What the stand-in shell reports, one line per event, and the terminal's
