@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -267,15 +268,6 @@ pid_t startOrphaned(const ScratchDir& dir, const Start& start, int output, int a
     }
 }
 
-std::size_t occurrences(std::string_view text, std::string_view piece) {
-    std::size_t count = 0;
-    for (std::size_t at = text.find(piece); at != std::string::npos;
-         at = text.find(piece, at + 1)) {
-        ++count;
-    }
-    return count;
-}
-
 // qemu's user mode reports a signal that dumps core ("qemu: uncaught target
 // signal 3 (Quit) - core dumped") on the terminal; that line is not the
 // program's.
@@ -289,9 +281,14 @@ void dropEmulatorReports(std::string& output) {
 
 }  // namespace
 
+// Each time only what came since the time before is searched, so that a long
+// output costs its length, not its length squared.
 bool readUntil(int from, std::string& into, const std::string& marker, int milliseconds) {
-    return readUntilEnough(from, into, milliseconds, [&marker](std::string_view read) {
-        return read.find(marker) != std::string_view::npos;
+    std::size_t searchFrom = 0;
+    return readUntilEnough(from, into, milliseconds, [&](std::string_view read) {
+        const bool found = read.find(marker, searchFrom) != std::string_view::npos;
+        searchFrom = read.size() < marker.size() ? 0 : read.size() - marker.size() + 1;
+        return found;
     });
 }
 
@@ -357,8 +354,17 @@ void pauseFor(int milliseconds) {
 }
 
 bool awaitPrompts(TerminalRun& run, std::size_t count) {
-    return readUntilEnough(run.terminal, run.output, 5000, [count](std::string_view shown) {
-        return occurrences(shown, kPrompt) >= count;
+    std::size_t seen = 0;
+    std::size_t searchFrom = 0;
+    return readUntilEnough(run.terminal, run.output, 5000, [&](std::string_view shown) {
+        for (std::size_t at = shown.find(kPrompt, searchFrom); at != std::string_view::npos;
+             at = shown.find(kPrompt, at + kPrompt.size())) {
+            ++seen;
+            searchFrom = at + kPrompt.size();
+        }
+        searchFrom = std::max(
+            searchFrom, shown.size() < kPrompt.size() ? 0 : shown.size() - kPrompt.size() + 1);
+        return seen >= count;
     });
 }
 

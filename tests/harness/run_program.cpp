@@ -184,7 +184,7 @@ std::string describe(const ScratchDir& dir, const RunOptions& options, const std
     if (options.addressSpaceLimit != 0) {
         command += " (address space " + std::to_string(options.addressSpaceLimit) + ")";
     }
-    if (binary != RYCHECK_BINARY) {
+    if (options.unprivileged) {
         command += " (as nobody)";
     }
     return command;
@@ -287,7 +287,7 @@ StartedRun startRycheck(const ScratchDir& dir, const RunOptions& options) {
     // As nobody, the program is a copy in the run's folder, started by a path
     // from there (its working folder): the folders above it, the build tree
     // under a home folder of mode 0700 for one, need not be open to nobody.
-    std::string binary = RYCHECK_BINARY;
+    std::string binary = options.program.empty() ? RYCHECK_BINARY : options.program;
     if (options.unprivileged && geteuid() == 0) {
         std::filesystem::copy_file(RYCHECK_BINARY, dir.file("rycheck-copy"));
         binary = "./rycheck-copy";
@@ -327,11 +327,13 @@ RunResult finishRun(StartedRun& run) {
         result.command +=
             " (killed: still running after " + std::to_string(run.options.seconds) + " s)";
     }
+    // No more than the limit is taken back from a file either: a file past
+    // it (its limit dropped by mistake) fails the test all the same.
     if (!run.capturedOutput.empty()) {
-        result.output = readWholeFile(run.capturedOutput);
+        result.output = readWholeFile(run.capturedOutput, kLargestOutput);
     }
     if (!run.options.errorsWithOutput && run.options.errorsDescriptor < 0) {
-        result.errors = readWholeFile(run.capturedErrors);
+        result.errors = readWholeFile(run.capturedErrors, kLargestOutput);
     }
     failAtTheLimit(result, result.status == -SIGXFSZ || pipeFull);
     return result;

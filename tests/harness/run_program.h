@@ -48,6 +48,9 @@ struct RunOptions {
     // As root, run the program as the unprivileged user "nobody" (from a copy
     // of the binary in the run's folder, where that user can reach it).
     bool unprivileged = false;
+    // POSIX only: a program to run in rycheck's place, for the tests of the
+    // harness itself (tests/harness/stand_in.cpp).
+    std::string program = {};
     // Signals ignored when the program starts, as a parent may hand them on.
     std::vector<int> ignoredSignals = {};
     // A program still running after this long is killed, so a test that

@@ -141,12 +141,14 @@ struct SparseLink {
 #endif
 
 // Read in blocks: outputs of tens of megabytes are read this way, and a
-// character iterator is slow in a debug build.
-inline std::string readWholeFile(const std::string& path) {
+// character iterator is slow in a debug build. At most `most` bytes.
+inline std::string readWholeFile(const std::string& path,
+                                 std::uintmax_t most = std::uintmax_t{1} << 40) {
     std::ifstream in(path, std::ios::binary);
     std::string bytes;
     std::string block(std::size_t{1} << 16, '\0');
-    while (in.read(block.data(), static_cast<std::streamsize>(block.size())) || in.gcount() > 0) {
+    while (bytes.size() < most &&
+           (in.read(block.data(), static_cast<std::streamsize>(block.size())) || in.gcount() > 0)) {
         bytes.append(block, 0, static_cast<std::size_t>(in.gcount()));
     }
     return bytes;

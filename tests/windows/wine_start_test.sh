@@ -5,7 +5,8 @@
 #
 # The stand-in fails silently (status 1, nothing printed) as many times as
 # the case says, then does what the case says: it prints a line on each
-# stream and ends with a status, or prints on standard error and hangs.
+# stream and ends with a status, or prints on standard error and hangs, or
+# writes a file past the wrapper's limit of 256 MiB.
 # SCRATCH is a folder in the build tree for the case's files.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
@@ -29,6 +30,17 @@ echo "program's error" >&2
 if [ "$ENDING" = hang ]; then
     echo $$ >"$WORK/hanging"
     exec sleep 30
+fi
+if [ "$ENDING" = runaway ]; then
+    # One byte at the end of a file of 255 MiB, then of 257 MiB: sparse, so
+    # that the files take no room. The wrapper's limit lets the first
+    # through and stops the second (SIGXFSZ, status 153).
+    for mebibytes in 255 257; do
+        dd if=/dev/zero of="$WORK/runaway-$mebibytes" bs=1 count=1 \
+            seek=$((mebibytes * 1048576 - 1)) 2>/dev/null
+        echo "$mebibytes MiB: $?"
+    done
+    exit 0
 fi
 exit "$ENDING"
 STAND_IN
@@ -83,6 +95,15 @@ case "$case" in
             [ "$(cat "$work/starts")" = 1 ] || fail "a start that printed was tried again"
             expect_passed_through
         done
+        ;;
+    file-limit)
+        run 0 runaway
+        [ "$status" = 0 ] || fail "status $status, not 0"
+        grep -qx "255 MiB: 0" "$work/out" || fail "a file of 255 MiB was stopped"
+        grep -qx "257 MiB: 153" "$work/out" || fail "a file of 257 MiB was not stopped by SIGXFSZ"
+        [ ! -e "$work/runaway-257" ] || [ "$(wc -c <"$work/runaway-257")" -le 268435456 ] ||
+            fail "the file grew past 256 MiB"
+        rm -f "$work"/runaway-*
         ;;
     errors-as-they-come)
         # The program hangs after its first lines: both streams' lines are

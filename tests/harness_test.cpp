@@ -1,0 +1,85 @@
+// The harness's own bounds, each held by a stand-in that writes or waits for
+// ever: a run may write at most kLargestOutput bytes to a file, the harness
+// takes at most that much from a pipe or a terminal, and a run still going
+// at its deadline is killed. Each bound dropped would leave the next
+// runaway to fill the disk, the memory or the test's time.
+
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#ifndef _WIN32
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <csignal>
+#include <string>
+
+#include "job_control_shell.h"
+#include "run_program.h"
+#include "test_files.h"
+
+namespace {
+
+TEST(Harness, RunThatWritesToAFileWithoutEndIsStoppedAtTheLimit) {
+    const ScratchDir dir;
+    RunResult run;
+    EXPECT_NONFATAL_FAILURE(run = runRycheck(dir, {.arguments = {"write-sparse-forever"},
+                                                   .program = RYCHECK_STAND_IN,
+                                                   .seconds = 20}),
+                            "256 MiB or more to one stream");
+    EXPECT_EQ(run.status, -SIGXFSZ) << run.command;
+}
+
+TEST(Harness, RunThatWritesToAPipeWithoutEndIsStoppedAtTheLimit) {
+    const ScratchDir dir;
+    RunResult run;
+    EXPECT_NONFATAL_FAILURE(run = runRycheck(dir, {.arguments = {"write-forever"},
+                                                   .outputToPipe = true,
+                                                   .program = RYCHECK_STAND_IN,
+                                                   .seconds = 20}),
+                            "256 MiB or more to one stream");
+    // Killed, or ended by SIGPIPE once the harness stopped reading.
+    EXPECT_TRUE(run.status == -SIGKILL || run.status == -SIGPIPE) << run.command;
+}
+
+// The reading the terminal's tests do, from a writer that never stops (or
+// not before 1 GiB).
+TEST(Harness, TerminalReadIsStoppedAtTheLimit) {
+    int ends[2] = {-1, -1};
+    ASSERT_EQ(pipe(ends), 0);
+    const pid_t writer = fork();
+    if (writer == 0) {
+        close(ends[0]);
+        std::array<char, std::size_t{1} << 16> block{};
+        for (std::size_t written = 0; written < (std::size_t{1} << 30); written += block.size()) {
+            if (write(ends[1], block.data(), block.size()) <= 0) {
+                break;
+            }
+        }
+        _exit(0);
+    }
+    close(ends[1]);
+    std::string shown;
+    bool found = true;
+    EXPECT_NONFATAL_FAILURE(found = readUntil(ends[0], shown, "never written"),
+                            "256 MiB or more, the most a test takes from it");
+    EXPECT_FALSE(found);
+    close(ends[0]);
+    kill(writer, SIGKILL);
+    waitpid(writer, nullptr, 0);
+}
+
+TEST(Harness, RunStillGoingAtItsDeadlineIsKilled) {
+    const ScratchDir dir;
+    const RunResult run =
+        runRycheck(dir, {.arguments = {"wait-forever"}, .program = RYCHECK_STAND_IN, .seconds = 1});
+    EXPECT_EQ(run.status, -SIGKILL) << run.command;
+    EXPECT_NE(run.command.find("(killed: still running after 1 s)"), std::string::npos)
+        << run.command;
+}
+
+}  // namespace
+
+#endif
