@@ -144,8 +144,25 @@ void writeOutput(std::string_view bytes) {
 }
 
 void writeOutput(std::initializer_list<std::string_view> pieces) {
+    // Room for all the pieces at once, then each copied in: a report line is
+    // five pieces, and making room piece by piece costs a call and a check
+    // each (in a hardened build the compiler no longer inlines it), a few
+    // percent of a run with many reads. A piece of a chunk or more goes out
+    // by itself, as add() has it.
+    std::size_t total = 0;
     for (const std::string_view piece : pieces) {
-        add(piece);
+        total += piece.size();
+    }
+    if (total >= kChunkSize) {
+        for (const std::string_view piece : pieces) {
+            add(piece);
+        }
+    } else {
+        char* out = roomAfterPending(total);
+        for (const std::string_view piece : pieces) {
+            out = std::copy(piece.begin(), piece.end(), out);
+        }
+        used += total;
     }
     writeWhenFull();
 }
