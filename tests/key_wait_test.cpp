@@ -481,6 +481,10 @@ const LeaderDiesCase kLeaderDiesCases[] = {
 using LeaderDies = KeyWaitCase<LeaderDiesCase>;
 
 TEST_P(LeaderDies, TheTerminalIsHandedBack) {
+    if (!orphansCanBeAwaited()) {
+        GTEST_SKIP() << "no subreaper here (Linux has them; qemu's user mode does not pass "
+                        "them on) to see the orphaned program end";
+    }
     const LeaderDiesCase& c = GetParam();
     TerminalRun run = startOnTerminal(dir, {.ignoredSignals = c.ignored});
     ASSERT_TRUE(awaitPrompts(run)) << run.output;

@@ -402,7 +402,7 @@ std::string afterThePrompt(const std::string& output) {
 
 std::string killTheShellAndAwaitTheEnd(TerminalRun& run, const std::string& key, int milliseconds) {
 #ifdef __linux__
-    if (prctl(PR_SET_CHILD_SUBREAPER, 1) != 0) {
+    if (!orphansCanBeAwaited()) {
         return "";
     }
     kill(run.shell, SIGKILL);
@@ -431,6 +431,16 @@ std::string killTheShellAndAwaitTheEnd(TerminalRun& run, const std::string& key,
     (void)key;
     (void)milliseconds;
     return "";
+#endif
+}
+
+bool orphansCanBeAwaited() {
+#ifdef __linux__
+    int on = 0;
+    return prctl(PR_SET_CHILD_SUBREAPER, 1) == 0 && prctl(PR_GET_CHILD_SUBREAPER, &on) == 0 &&
+           on == 1;
+#else
+    return false;
 #endif
 }
 

@@ -92,10 +92,14 @@ bool awaitPrompts(TerminalRun& run, std::size_t count = 1);
 // for its end, typing `key` on the terminal first unless it is empty, and
 // reports it as the shell would, "ended by status N cooked" or "ended by
 // signal N raw", the settings as the test's side of the terminal reads them;
-// "" when the program has not ended within `milliseconds`, or the system
-// has no subreapers.
+// "" when the program has not ended within `milliseconds`. Only where
+// orphansCanBeAwaited().
 std::string killTheShellAndAwaitTheEnd(TerminalRun& run, const std::string& key,
                                        int milliseconds = 5000);
+
+// Whether the test process can be made the parent of the orphans of its
+// children (a subreaper): Linux can, qemu's user mode does not pass it on.
+bool orphansCanBeAwaited();
 
 // Ends the run: the rest of what the terminal shows is collected, and a
 // program that is still waiting after a failed test is killed.
