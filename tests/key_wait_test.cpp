@@ -10,6 +10,7 @@
 
 #include <array>
 #include <csignal>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -37,6 +38,25 @@ void bringToTheFrontAndPressAKey(TerminalRun& run, std::size_t prompts) {
     type(run, "k");
     EXPECT_EQ(nextEvent(run), exitedWithTheTerminalBack(0));
     finish(run);
+}
+
+// Stopped twice, each time by `stop` and then "fg": the shell reports each
+// stop with the terminal's settings `stopped`, the wait shows its prompt
+// again after each, on a new line, and one key ends it without an echo.
+void stopTwiceThenPressAKey(TerminalRun& run, const std::function<void()>& stop,
+                            const std::string& stopped) {
+    ASSERT_TRUE(awaitPrompts(run)) << run.output;
+    for (std::size_t time = 1; time <= 2; ++time) {
+        stop();
+        EXPECT_EQ(nextEvent(run), stopped) << "stop " << time;
+        tellShell(run, "fg");
+        ASSERT_TRUE(awaitPrompts(run, 1 + time)) << run.output;
+    }
+    type(run, "k");
+    EXPECT_EQ(nextEvent(run), exitedWithTheTerminalBack(0));
+    finish(run);
+    EXPECT_EQ(afterThePrompt(run.output), "\r\n" + kPrompt + "\r\n" + kPrompt + "\r\n")
+        << "the key is not echoed";
 }
 
 class KeyWait : public testing::Test {
@@ -294,18 +314,8 @@ using CatchableStop = KeyWaitCase<SignalCase>;
 TEST_P(CatchableStop, PutsTheTerminalBackAndTheWaitGoesOnAfterEachFg) {
     const SignalCase& c = GetParam();
     TerminalRun run = startOnTerminal(dir, {.shellPutsNothingBack = true});
-    ASSERT_TRUE(awaitPrompts(run)) << run.output;
-    for (std::size_t stop = 1; stop <= 2; ++stop) {
-        sendSignal(run, c);
-        EXPECT_EQ(nextEvent(run), "stopped cooked") << "stop " << stop;
-        tellShell(run, "fg");
-        ASSERT_TRUE(awaitPrompts(run, 1 + stop)) << run.output;
-    }
-    type(run, "k");
-    EXPECT_EQ(nextEvent(run), exitedWithTheTerminalBack(0));
-    finish(run);
-    EXPECT_EQ(afterThePrompt(run.output), "\r\n" + kPrompt + "\r\n" + kPrompt + "\r\n")
-        << "the key is not echoed";
+    stopTwiceThenPressAKey(
+        run, [&] { sendSignal(run, c); }, "stopped cooked");
 }
 
 INSTANTIATE_TEST_SUITE_P(KeyWait, CatchableStop, testing::ValuesIn(kCatchableStops),
@@ -337,18 +347,8 @@ using StopThatCannotBeCaught = KeyWaitCase<UncaughtStopCase>;
 // as it was before.
 TEST_P(StopThatCannotBeCaught, LetsTheWaitSetItselfUpAgain) {
     TerminalRun run = startOnTerminal(dir, GetParam().start);
-    ASSERT_TRUE(awaitPrompts(run)) << run.output;
-    for (std::size_t stop = 1; stop <= 2; ++stop) {
-        kill(run.program, SIGSTOP);
-        EXPECT_EQ(nextEvent(run), "stopped raw") << "stop " << stop;
-        tellShell(run, "fg");
-        ASSERT_TRUE(awaitPrompts(run, 1 + stop)) << run.output;
-    }
-    type(run, "k");
-    EXPECT_EQ(nextEvent(run), exitedWithTheTerminalBack(0));
-    finish(run);
-    EXPECT_EQ(afterThePrompt(run.output), "\r\n" + kPrompt + "\r\n" + kPrompt + "\r\n")
-        << "the key is not echoed";
+    stopTwiceThenPressAKey(
+        run, [&] { kill(run.program, SIGSTOP); }, "stopped raw");
 }
 
 INSTANTIATE_TEST_SUITE_P(KeyWait, StopThatCannotBeCaught, testing::ValuesIn(kUncaughtStopCases),
