@@ -4,6 +4,7 @@
 #include <bitset>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string_view>
 #include <unordered_set>
 
@@ -124,14 +125,16 @@ bool containsWord(const std::vector<PackedWord>& words, const std::string& word)
 
 std::vector<std::string> distinctWords(const std::vector<std::string>& words) {
     std::vector<std::string> distinct;
-    std::bitset<std::size_t{1} << kRyCodeBits> seenRyWords;
+    // On the heap: for long words the set is megabytes, more than a stack
+    // may hold (a Windows thread's is 1 MiB).
+    const auto seenRyWords = std::make_unique<std::bitset<std::size_t{1} << kRyCodeBits>>();
     std::unordered_set<std::string_view> seenOtherWords;
     for (const std::string& word : words) {
         const int code = ryWordCode(word);
         bool isNew = false;
         if (code >= 0) {
-            isNew = !seenRyWords.test(static_cast<std::size_t>(code));
-            seenRyWords.set(static_cast<std::size_t>(code));
+            isNew = !seenRyWords->test(static_cast<std::size_t>(code));
+            seenRyWords->set(static_cast<std::size_t>(code));
         } else {
             isNew = seenOtherWords.insert(word).second;
         }
