@@ -22,7 +22,9 @@ constexpr int kStandardOutput = 1;
 
 #ifndef _WIN32
 // Whether a write's error means "nothing can be taken for now" on a
-// non-blocking stream.
+// non-blocking stream. EAGAIN and EWOULDBLOCK are one number on Linux, two
+// on some systems, and an "or" of one number with itself is a warning
+// (-Wlogical-op) in projects that build rycheck with theirs.
 bool isEagain(int error) {
 #if EWOULDBLOCK != EAGAIN
     return error == EAGAIN || error == EWOULDBLOCK;
@@ -116,9 +118,6 @@ int writeAll(int stream, std::string_view bytes) {
         }
 #else
         const ssize_t written = write(stream, bytes.data(), bytes.size());
-        // EAGAIN and EWOULDBLOCK are one number on Linux, two on some
-        // systems; a switch would not compile where they are one, and an
-        // "or" of the two is a warning there (-Wlogical-op).
         if (written < 0 && isEagain(errno)) {
             pollfd out = {stream, POLLOUT, 0};
             poll(&out, 1, -1);
