@@ -2,7 +2,9 @@
 // ever: a run may write at most kLargestOutput bytes to a file, the harness
 // takes at most that much from a pipe or a terminal, and a run still going
 // at its deadline is killed. Each bound dropped would leave the next
-// runaway to fill the disk, the memory or the test's time.
+// runaway to fill the disk, the memory or the test's time. On Windows, a
+// start of the command processor that fails before anything runs is tried
+// again, and only so often.
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -78,6 +80,37 @@ TEST(Harness, RunStillGoingAtItsDeadlineIsKilled) {
     EXPECT_EQ(run.status, -SIGKILL) << run.command;
     EXPECT_NE(run.command.find("(killed: still running after 1 s)"), std::string::npos)
         << run.command;
+}
+
+}  // namespace
+
+#else
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "run_program.h"
+#include "test_files.h"
+
+namespace {
+
+// The command processor named by COMSPEC is one that is not there: each start
+// fails as wine's rare failed starts do, before anything runs.
+TEST(Harness, CommandProcessorThatNeverStartsIsTriedThreeTimesThenFails) {
+    const ScratchDir dir;
+    const char* const comspec = std::getenv("COMSPEC");
+    const std::string saved = comspec == nullptr ? "" : comspec;
+    ASSERT_EQ(_putenv_s("COMSPEC", nativePath(dir.file("no-such-cmd.exe")).c_str()), 0);
+    testing::internal::CaptureStderr();
+    const RunResult run = runRycheck(dir, {});
+    const std::string told = testing::internal::GetCapturedStderr();
+    _putenv_s("COMSPEC", saved.c_str());
+    EXPECT_EQ(run.status, -1) << run.command;
+    const std::string line = "run_program: the command processor did not start (" +
+                             std::string(std::strerror(ENOENT)) + "); try ";
+    EXPECT_EQ(told, line + "2 of 3\n" + line + "3 of 3\n");
 }
 
 }  // namespace

@@ -7,11 +7,15 @@
 #endif
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -21,9 +25,6 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <chrono>
-#include <thread>
 #endif
 
 namespace {
@@ -346,13 +347,18 @@ RunResult runRycheck(const ScratchDir& dir, const RunOptions& options) {
 
 #else
 
-RunResult runRycheck(const ScratchDir& dir, const RunOptions& options) {
-    const std::string capturedOutput = dir.file("captured-stdout");
-    const std::string capturedErrors = dir.file("captured-stderr");
+// One start of the command processor. The status is -1 when it could not be
+// started, or when it ran and the program ended with that value.
+// `startError` is errno just after the start, for the record.
+RunResult runOnce(const ScratchDir& dir, const RunOptions& options,
+                  const std::string& capturedOutput, const std::string& capturedErrors,
+                  int& startError) {
     RunResult result;
+    errno = 0;
     if (options.outputToPipe) {
         result.command = commandLine(dir, options, "", capturedErrors);
         std::FILE* pipe = _popen(result.command.c_str(), "rb");
+        startError = errno;
         if (pipe == nullptr) {
             result.status = -1;
             return result;
@@ -368,12 +374,54 @@ RunResult runRycheck(const ScratchDir& dir, const RunOptions& options) {
             options.outputPath.empty() ? capturedOutput : nativePath(options.outputPath);
         result.command = commandLine(dir, options, output, capturedErrors);
         result.status = std::system(result.command.c_str());
+        startError = errno;
         if (options.outputPath.empty()) {
             result.output = undoPlatformOutput(readWholeFile(capturedOutput));
         }
     }
     if (!options.errorsWithOutput) {
         result.errors = undoPlatformOutput(readWholeFile(capturedErrors));
+    }
+    return result;
+}
+
+// Now and then under wine (about once in several thousand starts, more on a
+// busy machine) the command processor is not started at all: -1 at once,
+// and none of the files its redirections make exists. The program never
+// ran, so the run is started again, at most twice, each retry told on
+// standard error. Only a run whose own files the harness can see is tried
+// again: an ending of the program itself is never taken for a failed start.
+bool neverStarted(const RunResult& result, const RunOptions& options,
+                  const std::string& capturedOutput, const std::string& capturedErrors) {
+    if (result.status != -1 || !result.output.empty()) {
+        return false;
+    }
+    const bool outputCaptured = !options.outputToPipe && options.outputPath.empty();
+    const bool errorsCaptured = !options.errorsWithOutput;
+    if (!outputCaptured && !errorsCaptured) {
+        return false;
+    }
+    return !(outputCaptured && std::filesystem::exists(capturedOutput)) &&
+           !(errorsCaptured && std::filesystem::exists(capturedErrors));
+}
+
+RunResult runRycheck(const ScratchDir& dir, const RunOptions& options) {
+    const std::string capturedOutput = dir.file("captured-stdout");
+    const std::string capturedErrors = dir.file("captured-stderr");
+    RunResult result;
+    for (int attempt = 1;; ++attempt) {
+        std::error_code notThere;
+        std::filesystem::remove(capturedOutput, notThere);
+        std::filesystem::remove(capturedErrors, notThere);
+        int startError = 0;
+        result = runOnce(dir, options, capturedOutput, capturedErrors, startError);
+        if (attempt == 3 || !neverStarted(result, options, capturedOutput, capturedErrors)) {
+            break;
+        }
+        std::fprintf(stderr, "run_program: the command processor did not start (%s); try %d of 3\n",
+                     std::strerror(startError), attempt + 1);
+        // A moment for whatever the machine was short of.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
     // The output's file before its line ends are undone: wine_start.sh's
     // limit cuts it at kLargestOutput.
