@@ -62,11 +62,15 @@ int ryWordCode(const std::string& word) {
     return static_cast<int>(code);
 }
 
-// The plain scan of containsWord. The report calls it directly, so that the
-// compiler builds it into the report's loop, as it does with a function of
-// this file alone but not with containsWord, which others call too: a call
-// per read made W2 a fifth slower.
-bool scanFinds(const std::vector<PackedWord>& words, const std::string& word) {
+}  // namespace
+
+PackedWord packWord(const std::string& word) {
+    PackedWord packed{};
+    std::memcpy(packed.data(), word.data(), std::min(word.size(), kWordLength));
+    return packed;
+}
+
+bool containsWord(const std::vector<PackedWord>& words, const std::string& word) {
     if (word.size() != kWordLength) {
         return false;
     }
@@ -111,18 +115,6 @@ bool scanFinds(const std::vector<PackedWord>& words, const std::string& word) {
     return false;
 }
 
-}  // namespace
-
-PackedWord packWord(const std::string& word) {
-    PackedWord packed{};
-    std::memcpy(packed.data(), word.data(), std::min(word.size(), kWordLength));
-    return packed;
-}
-
-bool containsWord(const std::vector<PackedWord>& words, const std::string& word) {
-    return scanFinds(words, word);
-}
-
 std::vector<std::string> distinctWords(const std::vector<std::string>& words) {
     std::vector<std::string> distinct;
     // On the heap: for long words the set is megabytes, more than a stack
@@ -162,7 +154,7 @@ void printReport(const std::vector<std::string>& reads, const std::vector<Packed
     for (const std::string& word : reads) {
         const bool actual = findRead(root, word);
         writeOutput({texts::kReportStart, word,
-                     scanFinds(words, word) ? texts::kExpectedFound : texts::kExpectedNotFound,
+                     containsWord(words, word) ? texts::kExpectedFound : texts::kExpectedNotFound,
                      actual ? texts::kActualFound : texts::kActualNotFound, "\n"sv});
     }
 }
