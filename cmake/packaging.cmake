@@ -1,10 +1,13 @@
 # Packages of what `cmake --install` puts in place: a .tar.gz and a .deb on
-# Linux, a .zip from the Windows build. The version is the project's own.
+# Linux, a .zip from the Windows build. The version is the name the build
+# gives itself (cmake/version.cmake): the project's own at a release,
+# "+unreleased" after it between releases.
 # The archives hold what `cmake --install` installs, and the licence at
 # their top (package-staged.cmake); the .deb takes the Debian forms of
 # install.cmake instead of the plain ones (package-settings.cmake, read when
 # cpack runs, which also makes every package's times the last commit's).
 set(CPACK_PACKAGE_NAME rycheck)
+set(CPACK_PACKAGE_VERSION "${rycheck_version}")
 set(CPACK_PACKAGE_VENDOR "The rycheck developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGE_DESCRIPTION
@@ -19,7 +22,7 @@ way on every system, and gives every input a stated outcome.")
 set(CPACK_RESOURCE_FILE_README "${PROJECT_SOURCE_DIR}/README.md")
 set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 set(CPACK_PACKAGE_FILE_NAME
-    "rycheck-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}")
+    "rycheck-${rycheck_version}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}")
 set(CPACK_STRIP_FILES ON)
 
 if(WIN32)
@@ -47,7 +50,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # folder of that name. Made from a tree without git, it holds the tree as it
 # is, less the build folder.
 set(CPACK_SOURCE_GENERATOR TGZ)
-set(CPACK_SOURCE_PACKAGE_FILE_NAME "rycheck-${PROJECT_VERSION}")
+set(CPACK_SOURCE_PACKAGE_FILE_NAME "rycheck-${rycheck_version}")
 string(REGEX REPLACE "([][+.*()^$?|\\])" "\\\\\\1" source_dir_pattern "${PROJECT_SOURCE_DIR}")
 set(CPACK_SOURCE_IGNORE_FILES "/\\.git/" "^${source_dir_pattern}/build/")
 

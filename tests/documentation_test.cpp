@@ -205,16 +205,25 @@ TEST(Documentation, ManualPageAt80ColumnsKeepsEveryLiteralWhole) {
 
 #endif
 
-// The version is set once, in CMakeLists.txt; the page's header names it,
-// and the changelog has its section, from which the .deb's changelog is made.
+// The version is set once, in CMakeLists.txt; the page's header names that
+// release, and the changelog has its section, from which the .deb's
+// changelog is made. The build names itself after it, and says so while the
+// changelog lists changes made since.
 TEST(Documentation, ManualPageAndChangelogAreOfThisVersion) {
     const std::string manual = readDocument(RYCHECK_MANUAL);
     const std::string header = manual.substr(0, manual.find('\n'));
-    EXPECT_NE(header.find(" \"rycheck " RYCHECK_VERSION "\" "), std::string::npos) << header;
+    EXPECT_NE(header.find(" \"rycheck " RYCHECK_RELEASE "\" "), std::string::npos) << header;
     const std::string changelog = readDocument(RYCHECK_CHANGELOG);
     EXPECT_TRUE(std::regex_search(
-        changelog, std::regex("\n## " RYCHECK_VERSION " \\([0-9]{4}-[0-9]{2}-[0-9]{2}\\)\n")))
-        << "CHANGELOG.md has no section \"## " RYCHECK_VERSION " (YYYY-MM-DD)\"";
+        changelog, std::regex("\n## " RYCHECK_RELEASE " \\([0-9]{4}-[0-9]{2}-[0-9]{2}\\)\n")))
+        << "CHANGELOG.md has no section \"## " RYCHECK_RELEASE " (YYYY-MM-DD)\"";
+    const std::size_t unreleased = changelog.find("\n## Unreleased\n");
+    ASSERT_NE(unreleased, std::string::npos) << "CHANGELOG.md has no section \"## Unreleased\"";
+    const std::size_t start = unreleased + 15;
+    const std::string section = changelog.substr(start, changelog.find("\n## ", start) - start);
+    const bool listsChanges = section.find_first_not_of(" \n") != std::string::npos;
+    EXPECT_EQ(std::string(RYCHECK_VERSION),
+              std::string(RYCHECK_RELEASE) + (listsChanges ? "+unreleased" : ""));
 }
 
 }  // namespace
