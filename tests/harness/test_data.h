@@ -78,6 +78,10 @@ inline std::string hint(const std::string& file, const std::string& kind) {
                     " and is read as it is; see \"From the files you have\" in the README");
 }
 
+// What a hint names a file that holds NUL bytes and shows nothing else.
+inline const std::string kNulBytesKind =
+    "holds NUL bytes (most often UTF-16 text without a byte order mark)";
+
 // What the system says of a missing file, and of a folder read as a file.
 inline const std::string kNoSuchFile = "No such file or directory";
 #ifdef _WIN32
