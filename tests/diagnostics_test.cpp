@@ -300,9 +300,8 @@ TEST(Diagnostics, ControlCharactersInTheFolderAreEscaped) {
     const std::string shown = escaped(folderName(dir));
     ASSERT_NE(shown.find("-a\\x1b[2Jb\\x09c\\x7f"), std::string::npos) << shown;
     EXPECT_EQ(run.errors,
-              toldLine("rycheck " RYCHECK_VERSION " takes no arguments and ignores them; it "
-                       "reads genome_file.txt and reads.txt in " +
-                       shown) +
+              toldLine("rycheck " RYCHECK_VERSION " takes no arguments and ignores them " +
+                       kSeeTheUsage + "; it reads genome_file.txt and reads.txt in " + shown) +
                   cannotRead(shown + "/reads.txt", kNoSuchFile))
         << run.command;
     EXPECT_EQ(run.status, 1);

@@ -52,9 +52,16 @@ inline constexpr std::array kOutputTexts = {kWordCount,        kReportStart, kEx
 // a value filled in when the line is told.
 inline constexpr std::string_view kTellPrefix = "rycheck: ";
 
-// Arguments given: the version, the two files and the folder they are read in.
+// Arguments given: the version, where the usage is (the manual page; on
+// Windows, where there is none, the README beside the program), the two
+// files and the folder they are read in.
+#ifdef _WIN32
 inline constexpr std::string_view kArgumentsIgnored =
-    "rycheck {} takes no arguments and ignores them; it reads {} and {} in {}";
+    "rycheck {} takes no arguments and ignores them (see README.md); it reads {} and {} in {}";
+#else
+inline constexpr std::string_view kArgumentsIgnored =
+    "rycheck {} takes no arguments and ignores them (see man rycheck); it reads {} and {} in {}";
+#endif
 
 // An input that could not be opened or read: its path, the system's reason.
 inline constexpr std::string_view kCannotRead = "{}: {}";

@@ -60,6 +60,14 @@ inline const std::string kReadsTooLargeMessage =
 // A line the program tells on standard error.
 inline std::string toldLine(const std::string& line) { return "rycheck: " + line + "\n"; }
 
+// Where the line for arguments given sends the user for the usage: the
+// manual page, or on Windows the README beside the program.
+#ifdef _WIN32
+inline const std::string kSeeTheUsage = "(see README.md)";
+#else
+inline const std::string kSeeTheUsage = "(see man rycheck)";
+#endif
+
 // The line for an input that could not be opened or read: its path, the
 // system's reason.
 inline std::string cannotRead(const std::string& path, const std::string& reason) {
