@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "job_control_shell.h"
+#include "read_stream.h"
 #endif
 
 namespace {
@@ -228,6 +229,30 @@ TEST(Diagnostics, PlainRunTellsNothing) {
     const RunResult run = runRycheck(dir, {.errorsWithOutput = true});
     EXPECT_EQ(run.output, kWorkedOutput) << run.command;
     EXPECT_EQ(run.status, 0) << run.command;
+}
+
+// Into a file or a pipe a hint is told once, as its file is loaded: in one
+// file with the output (2>&1), the reads' hint between the listing and the
+// report. (Only a terminal that shows the output gets it again at the end.)
+TEST(Diagnostics, HintIsToldOnceIntoAFileOrAPipe) {
+    const ScratchDir dir(kWorkedGenome, linesOf(kFastqLines));
+    const std::string readsHint = hint(kReadsFile, "looks like FASTQ");
+    const RunResult shared = runRycheck(dir, {.errorsWithOutput = true});
+    EXPECT_EQ(shared.output, kWorkedListing + readsHint +
+                                 outputFor(kWorkedBases, kFastqLines).substr(kWorkedListing.size()))
+        << shared.command;
+    EXPECT_EQ(shared.status, 0) << shared.command;
+#ifndef _WIN32
+    int ends[2] = {-1, -1};
+    ASSERT_EQ(pipe(ends), 0);
+    const RunResult piped = runRycheck(dir, {.errorsDescriptor = ends[1]});
+    close(ends[1]);
+    std::string told;
+    EXPECT_EQ(readFrom(ends[0], told, {.quietMilliseconds = 5000}), ReadEnd::kEnded);
+    close(ends[0]);
+    EXPECT_EQ(told, readsHint) << piped.command;
+    EXPECT_EQ(piped.status, 0) << piped.command;
+#endif
 }
 
 #ifndef _WIN32
