@@ -29,6 +29,13 @@ int endOfRun(int status) {
     return status;
 }
 
+// The end of the run's work, complete or not: the hints come again where the
+// output may have scrolled them away, then the status as endOfRun has it.
+int endOfWork(int status) {
+    tellHintsAgainOnTheTerminal();
+    return endOfRun(status);
+}
+
 }  // namespace
 }  // namespace rycheck
 
@@ -45,7 +52,7 @@ int main(int argc, char** /*argv*/) {
 
     std::vector<std::string> words;
     if (!readGenomeFile(genome_file_name, words, kReduceToPurinesAndPyrimidines)) {
-        return endOfRun(1);
+        return endOfWork(1);
     }
     printWords(words);
 
@@ -55,11 +62,11 @@ int main(int argc, char** /*argv*/) {
 
     std::vector<std::string> reads;
     if (!readReadsFile(reads_file_name, reads, kReduceToPurinesAndPyrimidines)) {
-        return endOfRun(1);
+        return endOfWork(1);
     }
     printReport(reads, reference, root.get());
 
-    if (endOfRun(0) != 0) {
+    if (endOfWork(0) != 0) {
         return 1;
     }
     waitForKeyPress();

@@ -1,5 +1,6 @@
 #include "input/format_hint.h"
 
+#include <array>
 #include <cstddef>
 
 #include "texts/program_texts.h"
@@ -8,18 +9,46 @@ namespace rycheck {
 
 namespace {
 
+using namespace std::string_view_literals;
+
+// The first bytes that mark a kind. UTF-32 comes before UTF-16: FF FE 00 00
+// is UTF-32's little-endian mark, or UTF-16's followed by the character
+// U+0000, which no text starts with.
+struct Signature {
+    std::string_view firstBytes;
+    std::string_view kind;
+};
+
+constexpr std::array kSignatures = {
+    Signature{"\x1f\x8b"sv, texts::kGzipKind},
+    Signature{"\xfd\x37\x7a\x58\x5a\0"sv, texts::kXzKind},
+    Signature{"\x28\xb5\x2f\xfd"sv, texts::kZstdKind},
+    Signature{"PK\x03\x04"sv, texts::kZipKind},  // an archive's first member
+    Signature{"PK\x05\x06"sv, texts::kZipKind},  // an empty archive
+    Signature{"PK\x07\x08"sv, texts::kZipKind},  // the first part of a split one
+    Signature{"\xff\xfe\0\0"sv, texts::kUtf32Kind},
+    Signature{"\0\0\xfe\xff"sv, texts::kUtf32Kind},
+    Signature{"\xff\xfe"sv, texts::kUtf16Kind},
+    Signature{"\xfe\xff"sv, texts::kUtf16Kind},
+    Signature{"\xef\xbb\xbf"sv, texts::kUtf8MarkKind},
+};
+
+// bzip2's "BZh" and the digit of its block size, 1 to 9.
+bool startsLikeBzip2(std::string_view text) {
+    return text.size() >= 4 && text.starts_with("BZh"sv) && text[3] >= '1' && text[3] <= '9';
+}
+
 // What a file's first bytes or any NUL byte tell, for either file; a NUL
-// byte is told last, since UTF-16 text is full of them.
+// byte is told last, since UTF-16 and UTF-32 text and most compressed files
+// hold them.
 std::string_view encodingHint(std::string_view text) {
-    using namespace std::string_view_literals;
-    if (text.starts_with("\x1f\x8b"sv)) {
-        return texts::kGzipKind;
+    for (const Signature& signature : kSignatures) {
+        if (text.starts_with(signature.firstBytes)) {
+            return signature.kind;
+        }
     }
-    if (text.starts_with("\xff\xfe"sv) || text.starts_with("\xfe\xff"sv)) {
-        return texts::kUtf16Kind;
-    }
-    if (text.starts_with("\xef\xbb\xbf"sv)) {
-        return texts::kUtf8MarkKind;
+    if (startsLikeBzip2(text)) {
+        return texts::kBzip2Kind;
     }
     if (text.find('\0') != std::string_view::npos) {
         return texts::kNulBytesKind;

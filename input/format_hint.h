@@ -1,10 +1,11 @@
 #pragma once
 
 // Files that are plainly of another kind than the plain text the program
-// reads: compressed, in UTF-16, with a byte order mark, with NUL bytes, in
-// FASTA or FASTQ. Such a file is still read as it is, every byte a base or a
-// symbol by the files' rules, since nothing in a file is refused; the user
-// only gets a hint. Each looks at a file's text as loaded and nothing more.
+// reads: compressed (gzip, bzip2, xz, zstd), a zip archive, in UTF-16 or
+// UTF-32, with a byte order mark, with NUL bytes, in FASTA or FASTQ. Such a
+// file is still read as it is, every byte a base or a symbol by the files'
+// rules, since nothing in a file is refused; the user only gets a hint.
+// Each looks at a file's text as loaded and nothing more.
 
 #include <string_view>
 

@@ -57,10 +57,20 @@ void reportFailure(std::string_view message, const std::string& file_name, int e
     tellUser(texts::kCannotRead, {pathInCurrentFolder(file_name), std::strerror(error)});
 }
 
+// The hints told so far, each file's name copied, so that telling them again
+// at the end of the run needs no memory.
+struct ToldHint {
+    std::string file_name;
+    std::string_view kind;
+};
+
+std::vector<ToldHint> toldHints;
+
 // A file plainly of another kind is still read as it is; the user gets a hint.
 void hintAtFormat(const std::string& file_name, std::string_view kind) {
     if (!kind.empty()) {
         tellUser(texts::kHint, {file_name, kind});
+        toldHints.push_back({file_name, kind});
     }
 }
 
@@ -148,6 +158,15 @@ bool readReadsFile(std::string reads_file_name, std::vector<std::string>& reads,
     hintAtFormat(reads_file_name, readsFormatHint(in.bytes));
     appendAll(reads, readsFromText(in.bytes, alphabetMode));
     return true;
+}
+
+void tellHintsAgainOnTheTerminal() {
+    if (!errorsGoToATerminal() || !errorsShareTheOutput()) {
+        return;
+    }
+    for (const ToldHint& hint : toldHints) {
+        tellUser(texts::kHint, {hint.file_name, hint.kind});
+    }
 }
 
 bool printWords(const std::vector<std::string>& words) {

@@ -52,6 +52,14 @@ std::vector<std::string> readsFromText(std::string_view bytes, char alphabetMode
 [[nodiscard]] bool readReadsFile(std::string reads_file_name, std::vector<std::string>& reads,
                                  char alphabetMode);
 
+// Where standard error and standard output are one terminal, tells each
+// hint that the loaders told once more: the output that followed it (the
+// listing, the report) may have scrolled it away, and at the end of the run
+// it is on the terminal's last screen, just before the key wait's prompt or
+// the shell's. Otherwise (a file, a pipe, a terminal of its own) each hint
+// stays where it was told, once. Allocates nothing.
+void tellHintsAgainOnTheTerminal();
+
 // Prints each word on a line of its own, then "Vector total size is: " and the
 // number of words, and hands the listing to the system. Always returns true.
 bool printWords(const std::vector<std::string>& words);

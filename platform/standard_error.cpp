@@ -12,6 +12,7 @@
 #include <windows.h>
 #else
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <ctime>
@@ -121,6 +122,15 @@ bool errorsShareTheOutput() {
     struct stat errors = {};
     return fstat(1, &output) == 0 && fstat(kStandardError, &errors) == 0 &&
            output.st_dev == errors.st_dev && output.st_ino == errors.st_ino;
+#endif
+}
+
+bool errorsGoToATerminal() {
+#ifdef _WIN32
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
+#else
+    return isatty(kStandardError) == 1;
 #endif
 }
 

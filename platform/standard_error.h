@@ -27,6 +27,9 @@ void tellUser(std::string_view pattern, std::initializer_list<std::string_view> 
 // output, so that what standard output showed the user has seen already.
 [[nodiscard]] bool errorsShareTheOutput();
 
+// Whether standard error is a terminal (on Windows, the console).
+[[nodiscard]] bool errorsGoToATerminal();
+
 // Where standard error shares standard output and its last line is open,
 // ends that line: after a message the user has seen already, the shell's
 // prompt then comes on a line of its own.

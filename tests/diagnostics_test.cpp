@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "job_control_shell.h"
+#include "read_stream.h"
 #endif
 
 namespace {
@@ -93,18 +94,26 @@ const HintCase kHintCases[] = {
      "ACGT\n",
      {"ACGT"},
      hint(kGenomeFile, "is UTF-16 text")},
+    // What PowerShell's "Out-File -Encoding utf32" writes: UTF-32 LE with
+    // its mark, every read padded with three NUL bytes a symbol.
+    {"reads in UTF-32 LE",
+     kWorkedGenome,
+     kWorkedBases,
+     "\xff\xfe\0\0A\0\0\0C\0\0\0\n\0\0\0"s,
+     {"\xff\xfe\0\0A\0\0\0C\0\0\0"s, "\0\0\0"s},
+     hint(kReadsFile, "is UTF-32 text")},
     {"NUL bytes in the genome",
      "ACGT\0ACGTACGT\n"s,
      "ACGT\0ACGTACGT"s,
      "ACGT\n",
      {"ACGT"},
-     hint(kGenomeFile, "holds NUL bytes")},
+     hint(kGenomeFile, kNulBytesKind)},
     {"NUL bytes in the reads",
      kWorkedGenome,
      kWorkedBases,
      "AC\0C\n"s,
      {"AC\0C"s},
-     hint(kReadsFile, "holds NUL bytes")},
+     hint(kReadsFile, kNulBytesKind)},
     // The header's bases count: ">", "c", "h", "r", "1" are five "y".
     {"genome in FASTA",
      ">chr1\n" + kWorkedGenome,
@@ -222,6 +231,30 @@ TEST(Diagnostics, PlainRunTellsNothing) {
     EXPECT_EQ(run.status, 0) << run.command;
 }
 
+// Into a file or a pipe a hint is told once, as its file is loaded: in one
+// file with the output (2>&1), the reads' hint between the listing and the
+// report. (Only a terminal that shows the output gets it again at the end.)
+TEST(Diagnostics, HintIsToldOnceIntoAFileOrAPipe) {
+    const ScratchDir dir(kWorkedGenome, linesOf(kFastqLines));
+    const std::string readsHint = hint(kReadsFile, "looks like FASTQ");
+    const RunResult shared = runRycheck(dir, {.errorsWithOutput = true});
+    EXPECT_EQ(shared.output, kWorkedListing + readsHint +
+                                 outputFor(kWorkedBases, kFastqLines).substr(kWorkedListing.size()))
+        << shared.command;
+    EXPECT_EQ(shared.status, 0) << shared.command;
+#ifndef _WIN32
+    int ends[2] = {-1, -1};
+    ASSERT_EQ(pipe(ends), 0);
+    const RunResult piped = runRycheck(dir, {.errorsDescriptor = ends[1]});
+    close(ends[1]);
+    std::string told;
+    EXPECT_EQ(readFrom(ends[0], told, {.quietMilliseconds = 5000}), ReadEnd::kEnded);
+    close(ends[0]);
+    EXPECT_EQ(told, readsHint) << piped.command;
+    EXPECT_EQ(piped.status, 0) << piped.command;
+#endif
+}
+
 #ifndef _WIN32
 
 // A failed write is told with the system's reason, the status 1. A
@@ -292,9 +325,8 @@ TEST(Diagnostics, ControlCharactersInTheFolderAreEscaped) {
     const std::string shown = escaped(folderName(dir));
     ASSERT_NE(shown.find("-a\\x1b[2Jb\\x09c\\x7f"), std::string::npos) << shown;
     EXPECT_EQ(run.errors,
-              toldLine("rycheck " RYCHECK_VERSION " takes no arguments and ignores them; it "
-                       "reads genome_file.txt and reads.txt in " +
-                       shown) +
+              toldLine("rycheck " RYCHECK_VERSION " takes no arguments and ignores them " +
+                       kSeeTheUsage + "; it reads genome_file.txt and reads.txt in " + shown) +
                   cannotRead(shown + "/reads.txt", kNoSuchFile))
         << run.command;
     EXPECT_EQ(run.status, 1);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -88,6 +89,47 @@ TEST(Documentation, ReadmeHasTheSectionTheHintsPointTo) {
     const std::size_t open = hint.find('"');
     const std::string section = hint.substr(open + 1, hint.find('"', open + 1) - open - 1);
     EXPECT_NE(readme.find("\n## " + section + "\n"), std::string::npos) << section;
+}
+
+// Every kind of file a hint names has its command in the section the hint
+// sends the user to, on a line of its code: a kind added without one, or a
+// command dropped from the README, fails here. The commands themselves were
+// run as written on real files.
+TEST(Documentation, ReadmeHasACommandForEveryKindAHintNames) {
+    const std::map<std::string_view, std::vector<std::string>> commands = {
+        {texts::kGzipKind, {"zcat genome.fa.gz | ", "zcat reads.fq.gz | "}},
+        {texts::kBzip2Kind, {"bzcat reads.fq.bz2 | "}},
+        {texts::kXzKind, {"xzcat reads.fq.xz | "}},
+        {texts::kZstdKind, {"zstdcat reads.fq.zst | "}},
+        {texts::kZipKind, {"unzip -p reads.zip reads.fq | "}},
+        {texts::kUtf16Kind, {"iconv -f UTF-16 -t UTF-8 old.txt > ", "Get-Content old.txt | "}},
+        {texts::kUtf32Kind, {"iconv -f UTF-32 -t UTF-8 old.txt > ", "Get-Content old.txt | "}},
+        {texts::kUtf8MarkKind,
+         {"sed '1s/^\\xEF\\xBB\\xBF//' old.txt > ", "Get-Content old.txt | "}},
+        {texts::kNulBytesKind,
+         {"iconv -f UTF-16LE -t UTF-8 old.txt > ", "Get-Content -Encoding Unicode old.txt | "}},
+        {texts::kFastaHeaderKind, {"grep -v '^>' genome.fa > "}},
+        {texts::kFastaKind, {"awk '{ sub(/\\r$/, \"\") } /^>/ "}},
+        {texts::kFastqKind, {"awk 'NR % 4 == 2' reads.fq > "}},
+    };
+    const std::string readme = readDocument(RYCHECK_README);
+    const std::size_t from = readme.find("\n## From the files you have\n");
+    ASSERT_NE(from, std::string::npos);
+    std::istringstream section(readme.substr(from, readme.find("\n## ", from + 1) - from));
+    std::string code;
+    for (std::string line; std::getline(section, line);) {
+        if (line.starts_with("    ")) {
+            code += line.substr(4) + "\n";
+        }
+    }
+    for (const std::string_view kind : texts::kHintKinds) {
+        const auto found = commands.find(kind);
+        ASSERT_NE(found, commands.end()) << "no command known for the kind \"" << kind << '"';
+        for (const std::string& command : found->second) {
+            EXPECT_NE(code.find(command), std::string::npos)
+                << "the README has no \"" << command << "\" for a file that " << kind;
+        }
+    }
 }
 
 TEST(Documentation, ListsTheExitStatusesTheProgramGives) {

@@ -119,17 +119,19 @@ INSTANTIATE_TEST_SUITE_P(EndToEnd, WholeRun,
                          nameOfCaseAndLineEnd<RunCase>);
 
 // Arguments change nothing the program does; the user is told so, with the
-// version (as `rycheck --version` asks) and where the files are read.
+// version (as `rycheck --version` asks), where the usage is (as `rycheck
+// --help` asks) and where the files are read.
 TEST(EndToEnd, ArgumentsAreIgnored) {
     const ScratchDir dir(kWorkedGenome, kWorkedReads);
-    for (const std::vector<std::string>& arguments :
-         std::vector<std::vector<std::string>>{{"--version"}, {"new.fa", "new.txt", "-h"}}) {
+    for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+             {"--version"}, {"--help"}, {"new.fa", "new.txt", "-h"}}) {
         const RunResult run = runRycheck(dir, {.arguments = arguments});
         EXPECT_EQ(run.output, kWorkedOutput) << run.command;
         EXPECT_EQ(run.status, 0) << run.command;
-        EXPECT_EQ(run.errors, toldLine("rycheck " RYCHECK_VERSION " takes no arguments and ignores "
-                                       "them; it reads genome_file.txt and reads.txt in " +
-                                       folderName(dir)))
+        EXPECT_EQ(run.errors,
+                  toldLine("rycheck " RYCHECK_VERSION " takes no arguments and ignores them " +
+                           kSeeTheUsage + "; it reads genome_file.txt and reads.txt in " +
+                           folderName(dir)))
             << run.command;
     }
 }

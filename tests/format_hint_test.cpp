@@ -13,7 +13,7 @@ namespace {
 using namespace std::string_literals;
 
 // Texts at the edges of each rule: as short as they can be, cut right after
-// a marker, or with the marker one byte too late.
+// a marker or one byte short of it, or with the marker one byte too late.
 TEST(FormatHint, NamesWhatTheFirstBytesPlainlyShow) {
     const struct {
         std::string text;
@@ -24,8 +24,32 @@ TEST(FormatHint, NamesWhatTheFirstBytesPlainlyShow) {
         {"ACGT", {}, {}},
         {"\x1f", {}, {}},
         {"\x1f\x8b", texts::kGzipKind, texts::kGzipKind},
+        // The first bytes of what bzip2, xz, zstd and zip make of "ACGT\n",
+        // and of nothing (bzip2, zip).
+        {"BZh91AY&SY", texts::kBzip2Kind, texts::kBzip2Kind},
+        {"BZh9\x17rE8P\x90", texts::kBzip2Kind, texts::kBzip2Kind},
+        {"\xfd\x37\x7a\x58\x5a\0\0\x04"s, texts::kXzKind, texts::kXzKind},
+        {"\x28\xb5\x2f\xfd\x24\x05\x29\0"s, texts::kZstdKind, texts::kZstdKind},
+        {"PK\x03\x04\x0a\0\0\0"s, texts::kZipKind, texts::kZipKind},
+        {"PK\x05\x06\0\0\0\0"s, texts::kZipKind, texts::kZipKind},
+        {"PK\x07\x08", texts::kZipKind, texts::kZipKind},
+        {"BZh1", texts::kBzip2Kind, texts::kBzip2Kind},
+        {"BZh", {}, {}},
+        {"BZh0", {}, {}},
+        {"BZhA", {}, {}},
+        {"\xfd\x37\x7a\x58\x5a", {}, {}},
+        {"\xfd\x37\x7a\x58\x5a\x01\0"s, texts::kNulBytesKind, texts::kNulBytesKind},
+        {"\x28\xb5\x2f", {}, {}},
+        {"PK\x03", {}, {}},
+        {"PK\x05\x05", {}, {}},
         {"\xff\xfe", texts::kUtf16Kind, texts::kUtf16Kind},
         {"\xfe\xff\0A"s, texts::kUtf16Kind, texts::kUtf16Kind},
+        {"\xff\xfe\0"s, texts::kUtf16Kind, texts::kUtf16Kind},
+        {"\xfe\xff\0\0"s, texts::kUtf16Kind, texts::kUtf16Kind},
+        {"\xff\xfe\0\0"s, texts::kUtf32Kind, texts::kUtf32Kind},
+        {"\xff\xfe\0\0A\0\0\0"s, texts::kUtf32Kind, texts::kUtf32Kind},
+        {"\0\0\xfe\xff\0\0\0A"s, texts::kUtf32Kind, texts::kUtf32Kind},
+        {"\0\0\xfe"s, texts::kNulBytesKind, texts::kNulBytesKind},
         {"\xef\xbb", {}, {}},
         {"\xef\xbb\xbf", texts::kUtf8MarkKind, texts::kUtf8MarkKind},
         {"\0"s, texts::kNulBytesKind, texts::kNulBytesKind},

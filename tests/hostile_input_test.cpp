@@ -34,7 +34,7 @@ const HostileCase kHostileCases[] = {
      "AGAGA\n"s,
      "AG\0\n\x80\xff\n"s,
      listing({"rryyyrrrrr"}) + report("rry", false, true) + report("yy", false, false),
-     hint("genome_file.txt", "holds NUL bytes") + hint("reads.txt", "holds NUL bytes")},
+     hint("genome_file.txt", kNulBytesKind) + hint("reads.txt", kNulBytesKind)},
     {"byte 26 first", "\x1a" + kWorkedGenome,
      "\x1a"
      "AC\n",

@@ -52,9 +52,16 @@ inline constexpr std::array kOutputTexts = {kWordCount,        kReportStart, kEx
 // a value filled in when the line is told.
 inline constexpr std::string_view kTellPrefix = "rycheck: ";
 
-// Arguments given: the version, the two files and the folder they are read in.
+// Arguments given: the version, where the usage is (the manual page; on
+// Windows, where there is none, the README beside the program), the two
+// files and the folder they are read in.
+#ifdef _WIN32
 inline constexpr std::string_view kArgumentsIgnored =
-    "rycheck {} takes no arguments and ignores them; it reads {} and {} in {}";
+    "rycheck {} takes no arguments and ignores them (see README.md); it reads {} and {} in {}";
+#else
+inline constexpr std::string_view kArgumentsIgnored =
+    "rycheck {} takes no arguments and ignores them (see man rycheck); it reads {} and {} in {}";
+#endif
 
 // An input that could not be opened or read: its path, the system's reason.
 inline constexpr std::string_view kCannotRead = "{}: {}";
@@ -71,9 +78,15 @@ inline constexpr std::string_view kOutOfMemory = "{}";
 inline constexpr std::string_view kHint =
     "{} {} and is read as it is; see \"From the files you have\" in the README";
 inline constexpr std::string_view kGzipKind = "is gzip-compressed";
+inline constexpr std::string_view kBzip2Kind = "is bzip2-compressed";
+inline constexpr std::string_view kXzKind = "is xz-compressed";
+inline constexpr std::string_view kZstdKind = "is zstd-compressed";
+inline constexpr std::string_view kZipKind = "is a zip archive";
 inline constexpr std::string_view kUtf16Kind = "is UTF-16 text";
+inline constexpr std::string_view kUtf32Kind = "is UTF-32 text";
 inline constexpr std::string_view kUtf8MarkKind = "starts with a UTF-8 byte order mark";
-inline constexpr std::string_view kNulBytesKind = "holds NUL bytes";
+inline constexpr std::string_view kNulBytesKind =
+    "holds NUL bytes (most often UTF-16 text without a byte order mark)";
 inline constexpr std::string_view kFastaHeaderKind = "starts with a FASTA header line";
 inline constexpr std::string_view kFastaKind = "looks like FASTA";
 inline constexpr std::string_view kFastqKind = "looks like FASTQ";
@@ -82,6 +95,7 @@ inline constexpr std::string_view kFastqKind = "looks like FASTQ";
 inline constexpr std::array kTellTexts = {kArgumentsIgnored, kCannotRead, kWriteError, kOutOfMemory,
                                           kHint};
 inline constexpr std::array kHintKinds = {
-    kGzipKind, kUtf16Kind, kUtf8MarkKind, kNulBytesKind, kFastaHeaderKind, kFastaKind, kFastqKind};
+    kGzipKind,  kBzip2Kind,    kXzKind,       kZstdKind,        kZipKind,   kUtf16Kind,
+    kUtf32Kind, kUtf8MarkKind, kNulBytesKind, kFastaHeaderKind, kFastaKind, kFastqKind};
 
 }  // namespace rycheck::texts

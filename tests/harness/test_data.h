@@ -60,6 +60,14 @@ inline const std::string kReadsTooLargeMessage =
 // A line the program tells on standard error.
 inline std::string toldLine(const std::string& line) { return "rycheck: " + line + "\n"; }
 
+// Where the line for arguments given sends the user for the usage: the
+// manual page, or on Windows the README beside the program.
+#ifdef _WIN32
+inline const std::string kSeeTheUsage = "(see README.md)";
+#else
+inline const std::string kSeeTheUsage = "(see man rycheck)";
+#endif
+
 // The line for an input that could not be opened or read: its path, the
 // system's reason.
 inline std::string cannotRead(const std::string& path, const std::string& reason) {
@@ -77,6 +85,10 @@ inline std::string hint(const std::string& file, const std::string& kind) {
     return toldLine(file + " " + kind +
                     " and is read as it is; see \"From the files you have\" in the README");
 }
+
+// What a hint names a file that holds NUL bytes and shows nothing else.
+inline const std::string kNulBytesKind =
+    "holds NUL bytes (most often UTF-16 text without a byte order mark)";
 
 // What the system says of a missing file, and of a folder read as a file.
 inline const std::string kNoSuchFile = "No such file or directory";
