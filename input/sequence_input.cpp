@@ -57,20 +57,30 @@ void reportFailure(std::string_view message, const std::string& file_name, int e
     tellUser(texts::kCannotRead, {pathInCurrentFolder(file_name), std::strerror(error)});
 }
 
-// The hints told so far, each file's name copied, so that telling them again
-// at the end of the run needs no memory.
+// The hints told so far, for telling them again at the end of the run. They
+// are kept in room of their own, one for each of the run's two files: a hint
+// is never what runs out of memory and ends the run. A name too long for its
+// room is not told again.
 struct ToldHint {
-    std::string file_name;
+    std::array<char, 256> file_name{};
+    std::size_t length = 0;
     std::string_view kind;
 };
 
-std::vector<ToldHint> toldHints;
+std::array<ToldHint, 2> toldHints;
+std::size_t toldHintCount = 0;
 
 // A file plainly of another kind is still read as it is; the user gets a hint.
 void hintAtFormat(const std::string& file_name, std::string_view kind) {
-    if (!kind.empty()) {
-        tellUser(texts::kHint, {file_name, kind});
-        toldHints.push_back({file_name, kind});
+    if (kind.empty()) {
+        return;
+    }
+    tellUser(texts::kHint, {file_name, kind});
+    if (toldHintCount < toldHints.size() && file_name.size() <= ToldHint{}.file_name.size()) {
+        ToldHint& told = toldHints[toldHintCount++];
+        std::copy(file_name.begin(), file_name.end(), told.file_name.begin());
+        told.length = file_name.size();
+        told.kind = kind;
     }
 }
 
@@ -164,8 +174,9 @@ void tellHintsAgainOnTheTerminal() {
     if (!errorsGoToATerminal() || !errorsShareTheOutput()) {
         return;
     }
-    for (const ToldHint& hint : toldHints) {
-        tellUser(texts::kHint, {hint.file_name, hint.kind});
+    for (std::size_t i = 0; i < toldHintCount; ++i) {
+        const ToldHint& hint = toldHints[i];
+        tellUser(texts::kHint, {{hint.file_name.data(), hint.length}, hint.kind});
     }
 }
 
