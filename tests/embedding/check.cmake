@@ -136,6 +136,14 @@ set(wanted embedding-Unspecified.tar.gz embedding-rycheck.tar.gz embedding-ryche
 if(NOT packages STREQUAL wanted)
     fail("the enclosing project's packages are '${packages}', not '${wanted}'")
 endif()
+# The absolute bin folder is staged in the build tree and packaged, not
+# installed into the live system: rycheck's archive holds the program there.
+execute_process(COMMAND ${CMAKE_COMMAND} -E tar tf embedding-rycheck.tar.gz
+    WORKING_DIRECTORY "${BINARY}/packages" OUTPUT_VARIABLE listed_package
+    COMMAND_ERROR_IS_FATAL ANY)
+if(NOT listed_package MATCHES "(^|\n)/?usr/lib/ry/bin/rycheck\n")
+    fail("rycheck's package does not hold usr/lib/ry/bin/rycheck:\n${listed_package}")
+endif()
 
 # With rycheck's tests asked for, they join the project's, each named
 # "rycheck." and its own name.
