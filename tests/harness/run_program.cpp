@@ -251,7 +251,14 @@ void execRycheck(const ScratchDir& dir, const RunOptions& options, const std::st
         argv.push_back(part.data());
     }
     argv.push_back(nullptr);
-    execv(argv[0], argv.data());
+    // Through the PATH, for an emulator named by its bare name that configuring
+    // did not find (tests/CMakeLists.txt); every other command is a path.
+    execvp(argv[0], argv.data());
+    // Where the run's standard error goes, so that the test shows why nothing
+    // ran.
+    const std::string why =
+        "run_program: cannot start " + command[0] + ": " + std::strerror(errno) + "\n";
+    [[maybe_unused]] const ssize_t told = write(STDERR_FILENO, why.data(), why.size());
     _exit(127);
 }
 
