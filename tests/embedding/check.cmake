@@ -11,6 +11,10 @@
 # distribution's build exports, a multi-configuration generator): so the
 # check tests what rycheck does, not what the build around it does.
 file(REMOVE_RECURSE "${BINARY}")
+# The compilers' temporary files go under BINARY too: GCC makes them in
+# /tmp, outside the build tree, unless TMPDIR says otherwise.
+file(MAKE_DIRECTORY "${BINARY}/tmp")
+set(ENV{TMPDIR} "${BINARY}/tmp")
 # Every build here uses the machine's processors, as the build around it
 # does: under Makefiles a build is one job at a time unless told.
 include(ProcessorCount)
