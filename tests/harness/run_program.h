@@ -105,6 +105,6 @@ bool runsThroughEmulator();
 // status 0; one still running after `seconds` is killed (-SIGKILL). What
 // GoogleTest's death tests do, without the file they make in /tmp for the
 // child's standard error, which here stays the test's own.
-int statusOfChild(const std::function<void()>& body, int seconds = 60);
+int statusOfChild(const std::function<void()>& body, int seconds = 20);
 
 #endif
