@@ -9,9 +9,12 @@
 #                   gzipped (-n -9, no name or time inside); only the .deb
 #                   takes it (package-settings.cmake), in place of the plain.
 include(GNUInstallDirs)
-# Folders the install makes are open to all whatever the umask, as the files
-# in them are: a package made under umask 077 installed folders only root
-# could enter.
+# Folders the install makes get rwxr-xr-x at most: without this, CMake
+# makes them 0777 less the umask, open for all to write under umask 000 and
+# for the group under 002. The umask still takes from it, as it does from
+# any mkdir: under 077 `cmake --install` makes its folders drwx------, while
+# the files in them are 0644 or 0755 whatever the umask (CMake sets those
+# itself). The packages give every folder 0755 (package-staged.cmake).
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 

@@ -14,7 +14,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-find_program(RYCHECK_QEMU_PROGRAM ${RYCHECK_QEMU})
-if(RYCHECK_QEMU_PROGRAM)
-    set(CMAKE_CROSSCOMPILING_EMULATOR ${RYCHECK_QEMU_PROGRAM} -L /usr/${RYCHECK_TRIPLET})
-endif()
+# By its bare name, as packagers' toolchain files name it: the tests look it
+# up on the PATH, and configuring says so when it is not installed.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${RYCHECK_QEMU} -L /usr/${RYCHECK_TRIPLET})

@@ -91,6 +91,7 @@ TEST(Harness, RunStillGoingAtItsDeadlineIsKilled) {
 #include <cstring>
 #include <string>
 
+#include "captured_stream.h"
 #include "run_program.h"
 #include "test_files.h"
 
@@ -103,9 +104,9 @@ TEST(Harness, CommandProcessorThatNeverStartsIsTriedThreeTimesThenFails) {
     const char* const comspec = std::getenv("COMSPEC");
     const std::string saved = comspec == nullptr ? "" : comspec;
     ASSERT_EQ(_putenv_s("COMSPEC", nativePath(dir.file("no-such-cmd.exe")).c_str()), 0);
-    testing::internal::CaptureStderr();
+    CapturedStream errors(2);
     const RunResult run = runRycheck(dir, {});
-    const std::string told = testing::internal::GetCapturedStderr();
+    const std::string told = errors.take();
     _putenv_s("COMSPEC", saved.c_str());
     EXPECT_EQ(run.status, -1) << run.command;
     const std::string line = "run_program: the command processor did not start (" +

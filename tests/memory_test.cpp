@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 
 #include "case_name.h"
@@ -91,6 +92,10 @@ TEST(HostileInput, OutOfMemoryMessageShowsOnceInAFileForBoth) {
 INSTANTIATE_TEST_SUITE_P(HostileInput, SparseFile, testing::ValuesIn(kSparseCases),
                          nameOfCase<SparseCase>);
 
+// The address-space limit of the cases below.
+constexpr std::size_t kLimit = std::size_t{1} << 30;
+constexpr std::size_t kReadsOverTheLimit = kLimit / 4 * 5 / sizeof(std::string);
+
 struct MemoryCase {
     const char* name;
     Texts (*make)();
@@ -105,9 +110,12 @@ const MemoryCase kMemoryCases[] = {
          return Texts{std::string(std::size_t{48} << 20, 'A'), "ACC\n", kGenomeTooLargeMessage};
      },
      kGenomeTooLargeTold},
-    {"40 Mi empty reads",
+    // A read's place in the list is one std::string, whose size is the C++
+    // library's (32 bytes in GCC's libstdc++, 24 in LLVM's libc++): so many
+    // that the list alone would take a quarter more than the limit.
+    {"empty reads whose list alone exceeds the limit",
      [] {
-         return Texts{kWorkedGenome, std::string(std::size_t{40} << 20, '\n'),
+         return Texts{kWorkedGenome, std::string(kReadsOverTheLimit, '\n'),
                       kWorkedListing + kReadsTooLargeMessage};
      },
      kReadsTooLargeTold},
@@ -133,8 +141,7 @@ TEST_P(TooLargeForMemory, EndsTheRunWithItsMessage) {
     }
     const Texts texts = GetParam().make();
     const ScratchDir dir(texts.genome, texts.reads);
-    const RunResult run =
-        runRycheck(dir, {.addressSpaceLimit = std::size_t{1} << 30, .seconds = 60});
+    const RunResult run = runRycheck(dir, {.addressSpaceLimit = kLimit, .seconds = 60});
     EXPECT_EQ(run.status, 1) << run.command;
     EXPECT_TRUE(sameText(run.output, texts.output));
     EXPECT_EQ(run.errors, GetParam().errors);
@@ -144,16 +151,19 @@ INSTANTIATE_TEST_SUITE_P(HostileInput, TooLargeForMemory, testing::ValuesIn(kMem
                          nameOfCase<MemoryCase>);
 
 // The list of reads is sized once, from the number of lines, so that the
-// README's 32 bytes or so per read hold: 8 Mi empty reads complete in
-// 320 MiB of address space (256 MiB of them the list), where a list that
-// grew by doubling would need 400 MiB. The report goes to the null device.
-TEST(HostileInput, ManyReadsCompleteInAbout32BytesEach) {
+// README's one std::string or so per read holds (32 bytes in libstdc++, 24
+// in libc++): 8 Mi empty reads complete in the list's size and 64 MiB more
+// of address space (320 MiB with libstdc++), where a list that grew by
+// doubling would need half the list's size more (about 400 MiB). The report goes
+// to the null device.
+TEST(HostileInput, ManyReadsCompleteInAboutOneStringEach) {
     if (const char* why = whyNoAddressSpaceLimit()) {
         GTEST_SKIP() << why;
     }
-    const ScratchDir dir("A\n", std::string(std::size_t{8} << 20, '\n'));
-    const RunResult run =
-        runRycheck(dir, {.outputPath = "/dev/null", .addressSpaceLimit = std::size_t{320} << 20});
+    const std::size_t reads = std::size_t{8} << 20;
+    const std::size_t limit = reads * sizeof(std::string) + (std::size_t{64} << 20);
+    const ScratchDir dir("A\n", std::string(reads, '\n'));
+    const RunResult run = runRycheck(dir, {.outputPath = "/dev/null", .addressSpaceLimit = limit});
     EXPECT_EQ(run.status, 0) << run.command;
     EXPECT_EQ(run.errors, "");
 }

@@ -8,12 +8,13 @@
 #include <string>
 
 #include "platform/standard_output.h"
+#include "run_program.h"
 #include "test_files.h"
 
 namespace rycheck {
 namespace {
 
-#if GTEST_HAS_DEATH_TEST && !defined(RYCHECK_SANITIZED)
+#if !defined(RYCHECK_SANITIZED) && (!defined(_WIN32) || GTEST_HAS_DEATH_TEST)
 
 bool redirectStandardOutput(const std::string& path) {
 #ifdef _MSC_VER
@@ -68,17 +69,19 @@ TEST(OutOfMemoryDeathTest, FlushesTheOutputThenEndsWithTheMessageOfTheStage) {
          "for the outer stage\t"},
     };
     for (const auto& c : cases) {
-        EXPECT_EXIT(
-            {
-                if (!redirectStandardOutput(output)) {
-                    std::_Exit(2);
-                }
-                endRunWhenMemoryRunsOut("for the run\t");
-                writeOutput("written before; ");
-                c.runOut();
-            },
-            testing::ExitedWithCode(1), "")
-            << c.name;
+        const auto runOutOfMemory = [&] {
+            if (!redirectStandardOutput(output)) {
+                std::_Exit(2);
+            }
+            endRunWhenMemoryRunsOut("for the run\t");
+            writeOutput("written before; ");
+            c.runOut();
+        };
+#ifdef _WIN32
+        EXPECT_EXIT(runOutOfMemory(), testing::ExitedWithCode(1), "") << c.name;
+#else
+        EXPECT_EQ(statusOfChild(runOutOfMemory), 1) << c.name;
+#endif
         EXPECT_EQ(readWholeFile(output), std::string("written before; ") + c.message) << c.name;
     }
     std::filesystem::remove(output);

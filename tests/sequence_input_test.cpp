@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "captured_stream.h"
 #include "test_data.h"
 #include "test_files.h"
 
@@ -178,10 +179,10 @@ TEST(SequenceFiles, UnreadableFileLeavesListUnchanged) {
     for (const char* name : {"missing.txt", "folder"}) {
         Words words = {"kept"};
         Words reads = {"kept"};
-        testing::internal::CaptureStdout();
+        CapturedStream output(1);
         EXPECT_FALSE(readGenomeFile(dir.file(name), words, kReduceToPurinesAndPyrimidines)) << name;
         EXPECT_FALSE(readReadsFile(dir.file(name), reads, kReduceToPurinesAndPyrimidines)) << name;
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), kNoGenomeMessage + kNoReadsMessage);
+        EXPECT_EQ(output.take(), kNoGenomeMessage + kNoReadsMessage);
         EXPECT_EQ(words, Words{"kept"}) << name;
         EXPECT_EQ(reads, Words{"kept"}) << name;
     }

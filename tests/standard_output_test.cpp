@@ -12,6 +12,8 @@
 #include <unistd.h>
 #endif
 
+#include "captured_stream.h"
+#include "run_program.h"
 #include "test_files.h"
 
 namespace rycheck {
@@ -45,43 +47,43 @@ TEST(StandardOutput, HandsEachFullChunkToTheSystemAsItGoes) {
         {"writeLines", [&] { writeLines(lines); }},
     };
     for (const auto& writer : writers) {
-        testing::internal::CaptureStdout();
+        CapturedStream earlyOutput(1);
         writer.add();
-        const std::string early = testing::internal::GetCapturedStdout();
-        testing::internal::CaptureStdout();
+        const std::string early = earlyOutput.take();
+        CapturedStream restOfOutput(1);
         handOverOutput();
-        const std::string rest = testing::internal::GetCapturedStdout();
+        const std::string rest = restOfOutput.take();
         EXPECT_GE(early.size(), std::size_t{1} << 16) << writer.name;
         EXPECT_LT(early.size(), all.size()) << writer.name;
         EXPECT_TRUE(early + rest == all) << writer.name;
     }
 }
 
-#if GTEST_HAS_DEATH_TEST && !defined(_WIN32)
+#ifndef _WIN32
 
 // Once a write has failed for real, nothing more goes out, the direct writes
 // included, even where a later write would get through: what reached the
-// destination stays a whole prefix of the output, never one with a gap.
+// destination stays a whole prefix of the output, never one with a gap. In
+// a child process, whose output state is its own.
 TEST(StandardOutputDeathTest, WritesNothingMoreOnceAWriteHasFailed) {
     const ScratchDir dir;
     const std::string later = dir.file("later.txt");
-    EXPECT_EXIT(
-        {
-            const int full = open("/dev/full", O_WRONLY);
-            if (full < 0 || dup2(full, STDOUT_FILENO) < 0) {
-                std::_Exit(2);
-            }
-            writeOutput("lost on a full device\n");
-            handOverOutput();
-            const int file = open(later.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            if (file < 0 || dup2(file, STDOUT_FILENO) < 0) {
-                std::_Exit(2);
-            }
-            writeOutput("buffered\n");
-            writeImmediately("direct\n");
-            std::_Exit(flushOutput() ? 3 : 1);
-        },
-        testing::ExitedWithCode(1), "");
+    const int status = statusOfChild([&] {
+        const int full = open("/dev/full", O_WRONLY);
+        if (full < 0 || dup2(full, STDOUT_FILENO) < 0) {
+            std::_Exit(2);
+        }
+        writeOutput("lost on a full device\n");
+        handOverOutput();
+        const int file = open(later.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (file < 0 || dup2(file, STDOUT_FILENO) < 0) {
+            std::_Exit(2);
+        }
+        writeOutput("buffered\n");
+        writeImmediately("direct\n");
+        std::_Exit(flushOutput() ? 3 : 1);
+    });
+    EXPECT_EQ(status, 1);
     EXPECT_EQ(readWholeFile(later), "");
 }
 

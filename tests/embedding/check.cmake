@@ -11,6 +11,10 @@
 # distribution's build exports, a multi-configuration generator): so the
 # check tests what rycheck does, not what the build around it does.
 file(REMOVE_RECURSE "${BINARY}")
+# The compilers' temporary files go under BINARY too: GCC makes them in
+# /tmp, outside the build tree, unless TMPDIR says otherwise.
+file(MAKE_DIRECTORY "${BINARY}/tmp")
+set(ENV{TMPDIR} "${BINARY}/tmp")
 # Every build here uses the machine's processors, as the build around it
 # does: under Makefiles a build is one job at a time unless told.
 include(ProcessorCount)
@@ -135,6 +139,14 @@ list(SORT packages)
 set(wanted embedding-Unspecified.tar.gz embedding-rycheck.tar.gz embedding-rycheck_plain.tar.gz)
 if(NOT packages STREQUAL wanted)
     fail("the enclosing project's packages are '${packages}', not '${wanted}'")
+endif()
+# The absolute bin folder is staged in the build tree and packaged, not
+# installed into the live system: rycheck's archive holds the program there.
+execute_process(COMMAND ${CMAKE_COMMAND} -E tar tf embedding-rycheck.tar.gz
+    WORKING_DIRECTORY "${BINARY}/packages" OUTPUT_VARIABLE listed_package
+    COMMAND_ERROR_IS_FATAL ANY)
+if(NOT listed_package MATCHES "(^|\n)/?usr/lib/ry/bin/rycheck\n")
+    fail("rycheck's package does not hold usr/lib/ry/bin/rycheck:\n${listed_package}")
 endif()
 
 # With rycheck's tests asked for, they join the project's, each named

@@ -54,17 +54,6 @@ std::string commandLine(const ScratchDir& dir, const RunOptions& options, const 
     return command + (options.errorsWithOutput ? " 2>&1" : " 2>\"" + errors + "\"") + "\"";
 }
 
-std::string undoPlatformOutput(const std::string& output) {
-    std::string lf;
-    lf.reserve(output.size());
-    for (std::size_t i = 0; i < output.size(); ++i) {
-        if (!(output[i] == '\r' && i + 1 < output.size() && output[i + 1] == '\n')) {
-            lf += output[i];
-        }
-    }
-    return lf;
-}
-
 #else
 
 // The build's emulator and its arguments (joined by "|"; empty for a native
@@ -262,11 +251,40 @@ void execRycheck(const ScratchDir& dir, const RunOptions& options, const std::st
         argv.push_back(part.data());
     }
     argv.push_back(nullptr);
-    execv(argv[0], argv.data());
+    // Through the PATH, for an emulator named by its bare name that configuring
+    // did not find (tests/CMakeLists.txt); every other command is a path.
+    execvp(argv[0], argv.data());
+    // Where the run's standard error goes, so that the test shows why nothing
+    // ran.
+    const std::string why =
+        "run_program: cannot start " + command[0] + ": " + std::strerror(errno) + "\n";
+    [[maybe_unused]] const ssize_t told = write(STDERR_FILENO, why.data(), why.size());
     _exit(127);
 }
 
 bool runsThroughEmulator() { return !emulatorCommand().empty(); }
+
+int statusOfChild(const std::function<void()>& body, int seconds) {
+    // Nothing the test process has buffered is written twice.
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child < 0) {
+        ADD_FAILURE() << "could not start a child process: " << std::strerror(errno);
+        return -1;
+    }
+    if (child == 0) {
+        const rlimit largestFile = {kLargestOutput, kLargestOutput};
+        const rlimit noCore = {0, 0};
+        if (setrlimit(RLIMIT_FSIZE, &largestFile) != 0 || setrlimit(RLIMIT_CORE, &noCore) != 0) {
+            _exit(126);
+        }
+        body();
+        _exit(0);
+    }
+    bool timedOut = false;
+    double cpuSeconds = 0;
+    return waitUntil(child, Clock::now() + std::chrono::seconds(seconds), timedOut, cpuSeconds);
+}
 
 StartedRun startRycheck(const ScratchDir& dir, const RunOptions& options) {
     StartedRun run;

@@ -5,6 +5,7 @@
 // it did. Every test that runs the program starts it through here.
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -97,5 +98,13 @@ RunResult finishRun(StartedRun& run);
 
 // Whether the program is started through an emulator, in a cross-build.
 bool runsThroughEmulator();
+
+// Runs `body` in a child process of the test, under the limits of a run (no
+// file larger than kLargestOutput, no core dump), and returns how the child
+// ended, as RunResult::status has it. A body that returns ends the child with
+// status 0; one still running after `seconds` is killed (-SIGKILL). What
+// GoogleTest's death tests do, without the file they make in /tmp for the
+// child's standard error, which here stays the test's own.
+int statusOfChild(const std::function<void()>& body, int seconds = 20);
 
 #endif

@@ -34,6 +34,21 @@ inline void keepOnlyTheHead(std::string& output) {
     }
 }
 
+#ifdef _WIN32
+// What a stream in text mode wrote, each of its CR LF turned back into LF,
+// so that both builds are held to the same expected bytes.
+inline std::string undoPlatformOutput(const std::string& output) {
+    std::string lf;
+    lf.reserve(output.size());
+    for (std::size_t i = 0; i < output.size(); ++i) {
+        if (!(output[i] == '\r' && i + 1 < output.size() && output[i + 1] == '\n')) {
+            lf += output[i];
+        }
+    }
+    return lf;
+}
+#endif
+
 // A path from the build (which may be a Unix path when the tests run under
 // wine) in a form the platform's own programs accept.
 inline std::string nativePath(const std::string& path) {
