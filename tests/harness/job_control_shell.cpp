@@ -102,13 +102,13 @@ void report(int events, const std::string& line) {
             tcsetpgrp(STDIN_FILENO, getpid());
         }
     }
-    std::signal(SIGTTOU, SIG_DFL);
     sigset_t blocked;
     sigemptyset(&blocked);
     for (const int signal_number : start.blockedSignals) {
         sigaddset(&blocked, signal_number);
     }
-    sigprocmask(SIG_BLOCK, &blocked, nullptr);
+    // These alone, whatever the test process blocks.
+    sigprocmask(SIG_SETMASK, &blocked, nullptr);
     const rlimit noCore = {0, 0};  // SIGQUIT and others would leave one behind
     setrlimit(RLIMIT_CORE, &noCore);
     // The sanitizers' runtime takes SIGSEGV, SIGBUS and SIGFPE for itself,
