@@ -93,11 +93,18 @@ bool inFront() { return tcgetpgrp(STDIN_FILENO) == getpgrp(); }
 // is the terminal's foreground job; or the terminal has lost its session,
 // its leader gone (a shell killed while the terminal stays open), so that
 // tcgetpgrp fails with ENOTTY, no job is in front of it and the settings on
-// it are the wait's own. Safe in a signal handler; errno is kept.
+// it are the wait's own. The SIGHUP of that loss can come while Linux is
+// still taking the session away: the terminal has then no foreground group
+// (tcgetpgrp gives 0) and no session (tcgetsid fails with ENOTTY), though
+// the program still has it as its controlling terminal; that counts as lost
+// too. Safe in a signal handler; errno is kept.
 bool mayTouchTheTerminal() {
     const int saved_errno = errno;
     const pid_t front = tcgetpgrp(STDIN_FILENO);
-    const bool sessionGone = front < 0 && errno == ENOTTY;
+    bool sessionGone = front < 0 && errno == ENOTTY;
+    if (front == 0) {
+        sessionGone = tcgetsid(STDIN_FILENO) < 0 && errno == ENOTTY;
+    }
     errno = saved_errno;
     return front == getpgrp() || sessionGone;
 }

@@ -2,7 +2,9 @@
 // ever: a run may write at most kLargestOutput bytes to a file, the harness
 // takes at most that much from a pipe or a terminal, and a run still going
 // at its deadline is killed. Each bound dropped would leave the next
-// runaway to fill the disk, the memory or the test's time. On Windows, a
+// runaway to fill the disk, the memory or the test's time. The key-wait
+// tests' stand-in shell holds the program's ID until the test is done with
+// it, so that no signal of the test reaches another process. On Windows, a
 // start of the command processor that fails before anything runs is tried
 // again, and only so often.
 
@@ -20,6 +22,7 @@
 
 #include "job_control_shell.h"
 #include "run_program.h"
+#include "test_data.h"
 #include "test_files.h"
 
 namespace {
@@ -80,6 +83,23 @@ TEST(Harness, RunStillGoingAtItsDeadlineIsKilled) {
     EXPECT_EQ(run.status, -SIGKILL) << run.command;
     EXPECT_NE(run.command.find("(killed: still running after 1 s)"), std::string::npos)
         << run.command;
+}
+
+// A program that has ended stays unreaped, a zombie of the shell, so that
+// its ID (which the test may still signal) is given to no other process.
+TEST(Harness, EndedProgramOnTheTerminalKeepsItsIdUntilTheRunIsFinished) {
+    const ScratchDir dir(kWorkedGenome, "ACC\n");
+    TerminalRun run = startOnTerminal(dir, {.inputFromNullDevice = true});  // no wait: it ends
+    EXPECT_EQ(nextEvent(run), exitedWithTheTerminalBack(0));
+    const pid_t program = run.program;
+    ASSERT_GT(program, 0);
+    EXPECT_EQ(kill(program, 0), 0) << "the program's ID is gone before finish()";
+#ifdef __linux__
+    // "PID (NAME) STATE PARENT ...": a zombie of the shell.
+    const std::string stat = readWholeFile("/proc/" + std::to_string(program) + "/stat");
+    EXPECT_NE(stat.find(") Z " + std::to_string(run.shell) + " "), std::string::npos) << stat;
+#endif
+    finish(run);
 }
 
 }  // namespace

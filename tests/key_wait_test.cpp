@@ -230,7 +230,7 @@ void sendSignal(const TerminalRun& run, const SignalCase& c) {
     if (c.key != nullptr) {
         type(run, c.key);
     } else {
-        kill(run.program, c.signal);
+        signalProgram(run, c.signal);
     }
 }
 
@@ -412,7 +412,7 @@ using StopThatCannotBeCaught = KeyWaitCase<UncaughtStopCase>;
 TEST_P(StopThatCannotBeCaught, LetsTheWaitSetItselfUpAgain) {
     TerminalRun run = startOnTerminal(dir, GetParam().start);
     stopTwiceThenPressAKey(
-        run, [&] { kill(run.program, SIGSTOP); }, "stopped raw");
+        run, [&] { signalProgram(run, SIGSTOP); }, "stopped raw");
 }
 
 INSTANTIATE_TEST_SUITE_P(KeyWait, StopThatCannotBeCaught, testing::ValuesIn(kUncaughtStopCases),
@@ -454,7 +454,7 @@ TEST_F(KeyWait, SignalWhileTheOutputIsSuspendedEndsTheProgramAtOnce) {
     ASSERT_TRUE(awaitPrompts(run)) << run.output;
     type(run, kSuspendOutput);
     pauseFor(100);
-    kill(run.program, SIGTERM);
+    signalProgram(run, SIGTERM);
     EXPECT_EQ(nextEvent(run, 2000), killedWithTheTerminalBack(SIGTERM));
     type(run, kResumeOutput);
     finish(run);
@@ -466,7 +466,7 @@ void stopWhileTheOutputIsSuspended(TerminalRun& run) {
     ASSERT_TRUE(awaitPrompts(run)) << run.output;
     type(run, kSuspendOutput);
     pauseFor(100);
-    kill(run.program, SIGTSTP);
+    signalProgram(run, SIGTSTP);
     EXPECT_EQ(nextEvent(run, 2000), "stopped cooked");
     tellShell(run, "fg");
     pauseFor(300);
@@ -486,7 +486,7 @@ TEST_F(KeyWait, AfterAStopWhileTheOutputIsSuspendedThePromptWaitsForTheTerminal)
 TEST_F(KeyWait, SignalWhileThePromptWaitsForTheTerminalEndsTheProgramAtOnce) {
     TerminalRun run = startOnTerminal(dir);
     stopWhileTheOutputIsSuspended(run);
-    kill(run.program, SIGTERM);
+    signalProgram(run, SIGTERM);
     EXPECT_EQ(nextEvent(run, 2000), killedWithTheTerminalBack(SIGTERM));
     type(run, kResumeOutput);
     finish(run);
@@ -552,11 +552,7 @@ TEST_P(LeaderDies, TheTerminalIsHandedBack) {
     const LeaderDiesCase& c = GetParam();
     TerminalRun run = startOnTerminal(dir, {.ignoredSignals = c.ignored});
     ASSERT_TRUE(awaitPrompts(run)) << run.output;
-    const std::string end = killTheShellAndAwaitTheEnd(run, c.key);
-    if (end.empty() && run.program > 0) {
-        kill(run.program, SIGKILL);
-    }
-    EXPECT_EQ(end, c.end);
+    EXPECT_EQ(killTheShellAndAwaitTheEnd(run, c.key), c.end);
     finish(run);
     EXPECT_EQ(afterThePrompt(run.output), "\r\n");
 }
@@ -607,7 +603,7 @@ TEST_P(StoppedJob, EndsWhenKilled) {
         type(run, "\x1a");
     } else if (way.stop == Stop::kStopSignalThenBg) {
         ASSERT_TRUE(awaitPrompts(run));
-        kill(run.program, SIGSTOP);
+        signalProgram(run, SIGSTOP);
         EXPECT_EQ(nextEvent(run), "stopped raw");
         tellShell(run, "bg");
     }
@@ -754,7 +750,7 @@ TEST_F(KeyWait, StoppedAndSentToTheBackgroundBeforeTheChangeLeavesTheTerminalAlo
     ASSERT_TRUE(readUntil(run.terminal, run.output, kShown)) << run.output;
     ASSERT_TRUE(holdsUpTcsetattr(run)) << "the preload is not in the program";
     pauseFor(kIntoTheDelay);
-    kill(run.program, SIGSTOP);
+    signalProgram(run, SIGSTOP);
     EXPECT_EQ(nextEvent(run), "stopped cooked");
     tellShell(run, "bg");
     EXPECT_EQ(nextEvent(run), "stopped cooked") << "the settings changed from the background";

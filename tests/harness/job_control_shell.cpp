@@ -14,6 +14,7 @@
 #include <sys/ioctl.h>
 #ifdef __linux__
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #endif
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -23,9 +24,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string_view>
 #include <thread>
@@ -99,13 +102,13 @@ void report(int events, const std::string& line) {
             tcsetpgrp(STDIN_FILENO, getpid());
         }
     }
-    std::signal(SIGTTOU, SIG_DFL);
     sigset_t blocked;
     sigemptyset(&blocked);
     for (const int signal_number : start.blockedSignals) {
         sigaddset(&blocked, signal_number);
     }
-    sigprocmask(SIG_BLOCK, &blocked, nullptr);
+    // These alone, whatever the test process blocks.
+    sigprocmask(SIG_SETMASK, &blocked, nullptr);
     const rlimit noCore = {0, 0};  // SIGQUIT and others would leave one behind
     setrlimit(RLIMIT_CORE, &noCore);
     // The sanitizers' runtime takes SIGSEGV, SIGBUS and SIGFPE for itself,
@@ -143,46 +146,179 @@ int lineInputWaiting(int terminal) {
     return ioctl(terminal, FIONREAD, &bytes) == 0 ? bytes : 0;
 }
 
+// A handle on a process (a pidfd) that reaches it or nothing, whatever
+// becomes of its ID; -1 where the system has none. It is that process's
+// only when taken while the ID is held: here, by a parent that waits for
+// the call and does not reap it. (Through syscall: glibc 2.36's
+// <sys/pidfd.h> cannot be included from C++.)
+#if defined(SYS_pidfd_open) && defined(SYS_pidfd_send_signal)
+int handleOn(pid_t process) { return static_cast<int>(syscall(SYS_pidfd_open, process, 0)); }
+void killThrough(int handle) { syscall(SYS_pidfd_send_signal, handle, SIGKILL, nullptr, 0); }
+#else
+int handleOn(pid_t) { return -1; }
+void killThrough(int) {}
+#endif
+
 // Starts the program in the background from a child that ends at once, as
 // "(rycheck &)" does: its job is then orphaned, and the program is no child
 // of this shell. It holds the write end of `alive` until it ends. Returns
-// its process ID.
-pid_t startOrphaned(const ScratchDir& dir, const Start& start, int output, int alive[2]) {
+// its process ID, and a handle on it in `handle`, taken while its first
+// parent still holds the ID.
+pid_t startOrphaned(const ScratchDir& dir, const Start& start, int output, int alive[2],
+                    int& handle) {
     int handOver[2];
-    if (pipe(handOver) != 0) {
+    int release[2];
+    if (pipe(handOver) != 0 || pipe(release) != 0) {
         _exit(1);
     }
     const pid_t parent = fork();
     if (parent == 0) {
+        close(release[1]);
+        const pid_t self = getpid();
         const pid_t program = fork();
         if (program == 0) {
             close(alive[0]);
+            // Orphaned before it starts: a job whose parent is still there
+            // would stop at the terminal first, and be hung up when orphaned.
+            while (getppid() == self) {
+                usleep(1000);
+            }
             startProgram(dir, start, output);
         }
         [[maybe_unused]] const ssize_t told = write(handOver[1], &program, sizeof program);
+        char none = 0;
+        [[maybe_unused]] const ssize_t released = read(release[0], &none, 1);
         _exit(0);
     }
     close(alive[1]);
+    close(release[0]);
     pid_t program = -1;
     if (read(handOver[0], &program, sizeof program) != sizeof program) {
         _exit(1);
     }
+    handle = handleOn(program);
+    close(release[1]);
     waitpid(parent, nullptr, 0);
     return program;
 }
 
-// Waits until the orphaned program's end of `alive` closes, and reports it.
-[[noreturn]] void reportOrphanedEnd(pid_t program, int alive, int events) {
+// Returns once the test has closed `commands`: finish(), or the end of the
+// test process. What comes on it meanwhile is dropped.
+void awaitTheTestsEnd(int commands) {
+    char chunk[256];
+    for (;;) {
+        const ssize_t got = read(commands, chunk, sizeof chunk);
+        if (got == 0 || (got < 0 && errno != EINTR)) {
+            return;
+        }
+    }
+}
+
+// Waits until the orphaned program's end of `alive` closes, and reports it;
+// then waits for the test's end. One still running after the limit is
+// killed through `handle`, never by its ID: nothing holds that ID, which
+// another process may have by then. Without a handle it is not signalled.
+[[noreturn]] void reportOrphanedEnd(int handle, int alive, int events, int commands) {
     pollfd ended = {alive, POLLIN, 0};
     const int limit = runsThroughEmulator() ? 40000 : 10000;
     if (poll(&ended, 1, limit) != 1) {
-        kill(program, SIGKILL);
+        if (handle >= 0) {
+            killThrough(handle);
+        }
         report(events, "still running");
-        _exit(0);
+    } else {
+        const std::string settings = isCooked(STDIN_FILENO) ? "cooked" : "raw";
+        report(events, "ended " + settings + " left " + std::to_string(pendingInput(STDIN_FILENO)));
     }
-    const std::string settings = isCooked(STDIN_FILENO) ? "cooked" : "raw";
-    report(events, "ended " + settings + " left " + std::to_string(pendingInput(STDIN_FILENO)));
+    awaitTheTestsEnd(commands);
     _exit(0);
+}
+
+// The shell's handler of SIGCHLD writes a byte to this pipe, so that the
+// shell's wait for the program can watch the test's commands at the same
+// time: the test may end while the program runs.
+int childChanged[2] = {-1, -1};
+
+extern "C" void noteTheChange(int) {
+    const int saved_errno = errno;
+    [[maybe_unused]] const ssize_t noted = write(childChanged[1], "c", 1);
+    errno = saved_errno;
+}
+
+// The pipe is non-blocking (a full one has noted enough) and closed in the
+// program, where the handler is gone too.
+void noteChildChanges() {
+    if (pipe(childChanged) != 0) {
+        _exit(1);
+    }
+    for (const int end : childChanged) {
+        fcntl(end, F_SETFL, fcntl(end, F_GETFL) | O_NONBLOCK);
+        fcntl(end, F_SETFD, FD_CLOEXEC);
+    }
+    struct sigaction action = {};
+    action.sa_handler = noteTheChange;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGCHLD, &action, nullptr);
+}
+
+// The test is done with a program that still runs or stands stopped: it is
+// killed (SIGKILL ends a stopped one too) and reaped, and the shell ends.
+// The program starts no processes of its own: its job is the program alone.
+[[noreturn]] void endTheJob(pid_t program) {
+    kill(program, SIGKILL);
+    waitpid(program, nullptr, 0);
+    _exit(0);
+}
+
+// After the program's end: the report, then the test's end, and only then
+// the program reaped.
+[[noreturn]] void reportTheEnd(pid_t program, const siginfo_t& end, const std::string& settings,
+                               int events, int commands) {
+    std::string ended = end.si_code == CLD_EXITED ? "ended by status " : "ended by signal ";
+    ended += std::to_string(end.si_status) + " " + settings + " left ";
+    ended += std::to_string(pendingInput(STDIN_FILENO));
+    report(events, ended);
+    awaitTheTestsEnd(commands);
+    waitpid(program, nullptr, 0);
+    _exit(0);
+}
+
+enum class Change { kStopped, kEnded, kTestEnded };
+
+// Waits until the program stops or ends (`end` then says how), or the test
+// ends (commands that come meanwhile are kept in `buffer`). Either is only
+// looked at (WNOWAIT): an ended program stays unreaped, and a stop is gone
+// by the next wait, as the shell continues the program before it.
+Change awaitChange(pid_t program, int commands, std::string& buffer, siginfo_t& end) {
+    for (;;) {
+        end = {};
+        if (waitid(P_PID, static_cast<id_t>(program), &end,
+                   WEXITED | WSTOPPED | WNOHANG | WNOWAIT) != 0) {
+            // Not for an unreaped child; were it so, the program would be
+            // no longer ours to signal.
+            awaitTheTestsEnd(commands);
+            _exit(1);
+        }
+        if (end.si_pid == program) {
+            return end.si_code == CLD_STOPPED ? Change::kStopped : Change::kEnded;
+        }
+        // A change after the look above is noted in the pipe; poll sees it.
+        pollfd ready[] = {{childChanged[0], POLLIN, 0}, {commands, POLLIN, 0}};
+        if (poll(ready, 2, -1) <= 0) {
+            continue;
+        }
+        char chunk[256];
+        while (read(childChanged[0], chunk, sizeof chunk) > 0) {
+        }
+        if (ready[1].revents != 0) {
+            const ssize_t got = read(commands, chunk, sizeof chunk);
+            if (got == 0 || (got < 0 && errno != EINTR && errno != EAGAIN)) {
+                return Change::kTestEnded;
+            }
+            buffer.append(chunk, got > 0 ? static_cast<std::size_t>(got) : 0);
+        }
+    }
 }
 
 // The session leader of the terminal, in the part of an interactive shell:
@@ -197,6 +333,18 @@ pid_t startOrphaned(const ScratchDir& dir, const Start& start, int output, int a
 //   "stopped cooked" or "stopped raw", the program's terminal settings as it stopped
 //   "ended by status N" or "ended by signal N", then "cooked" or "raw" (the
 //   settings) and "left N" (input bytes still unread on the terminal)
+//
+// Every signal for the program, the shell's and the test's, reaches it and
+// no other process. Its ID, and so its group's, stays taken until it is
+// reaped: the system gives a zombie's ID to no other process. The shell
+// reaps it only once the test has closed `commands`, which the test does
+// after its last signal (finish), and it does not exit before, on no path;
+// it kills a program that still runs only then, and only by that ID. Should
+// the shell die all the same, the program passes to the test process, a
+// subreaper where it can be one (startOnTerminal), which does not reap it
+// before the test is done with it either (killTheShellAndAwaitTheEnd).
+// An orphaned program has no such parent: it is signalled only through a
+// handle (reportOrphanedEnd), and the test gets no ID of it.
 [[noreturn]] void runShell(const ScratchDir& dir, const Start& start, int output, int events,
                            int commands) {
     std::signal(SIGTTOU, SIG_IGN);  // to take the terminal back from the background
@@ -217,11 +365,16 @@ pid_t startOrphaned(const ScratchDir& dir, const Start& start, int output, int a
         if (pipe(alive) != 0) {
             _exit(1);
         }
-        const pid_t program = startOrphaned(dir, start, output, alive);
+        int handle = -1;
+        const pid_t program = startOrphaned(dir, start, output, alive, handle);
         report(events, "program " + std::to_string(program));
-        reportOrphanedEnd(program, alive[0], events);
+        reportOrphanedEnd(handle, alive[0], events, commands);
     }
+    noteChildChanges();
     const pid_t program = fork();
+    if (program < 0) {
+        _exit(1);
+    }
     if (program == 0) {
         startProgram(dir, start, output);
     }
@@ -236,36 +389,44 @@ pid_t startOrphaned(const ScratchDir& dir, const Start& start, int output, int a
     report(events, "program " + std::to_string(program));
     std::string buffer;
     for (;;) {
-        int status = 0;
-        if (waitpid(program, &status, WUNTRACED) < 0) {
-            _exit(1);
+        siginfo_t end = {};
+        const Change change = awaitChange(program, commands, buffer, end);
+        if (change == Change::kTestEnded) {
+            endTheJob(program);
         }
         const std::string settings = isCooked(STDIN_FILENO) ? "cooked" : "raw";
         tcsetpgrp(STDIN_FILENO, getpgrp());
-        if (WIFSTOPPED(status)) {
-            report(events, "stopped " + settings);
-            if (!start.shellPutsNothingBack) {
-                tcsetattr(STDIN_FILENO, TCSADRAIN, &shellSettings);
-            }
-            std::string command;
-            if (!readLine(commands, buffer, command)) {
-                _exit(1);
-            }
-            if (command == "fg") {
-                tcsetpgrp(STDIN_FILENO, program);
-            } else if (command.rfind("kill ", 0) == 0) {
-                kill(-program, std::stoi(command.substr(5)));
-            }
-            kill(-program, SIGCONT);
-            continue;
+        if (change == Change::kEnded) {
+            reportTheEnd(program, end, settings, events, commands);
         }
-        std::string ended = WIFEXITED(status) ? "ended by status " : "ended by signal ";
-        ended += std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : WTERMSIG(status));
-        ended += " " + settings + " left ";
-        ended += std::to_string(pendingInput(STDIN_FILENO));
-        report(events, ended);
-        _exit(0);
+        report(events, "stopped " + settings);
+        if (!start.shellPutsNothingBack) {
+            tcsetattr(STDIN_FILENO, TCSADRAIN, &shellSettings);
+        }
+        // No time limit: the test may take its time, and its end ends the wait.
+        std::string command;
+        if (!readLine(commands, buffer, command, -1)) {
+            endTheJob(program);
+        }
+        if (command == "fg") {
+            tcsetpgrp(STDIN_FILENO, program);
+        } else if (command.rfind("kill ", 0) == 0) {
+            kill(-program, std::atoi(command.c_str() + 5));
+        }
+        kill(-program, SIGCONT);
     }
+}
+
+// Makes the test process the parent of the orphans of its children, where
+// it can be (Linux; qemu's user mode does not pass it on).
+bool becomeASubreaper() {
+#ifdef __linux__
+    int on = 0;
+    return prctl(PR_SET_CHILD_SUBREAPER, 1) == 0 && prctl(PR_GET_CHILD_SUBREAPER, &on) == 0 &&
+           on == 1;
+#else
+    return false;
+#endif
 }
 
 // qemu's user mode reports a signal that dumps core ("qemu: uncaught target
@@ -297,6 +458,8 @@ TerminalRun startOnTerminal(const ScratchDir& dir, const Start& start) {
     // to report, not a SIGPIPE that ends every test of the process. (The
     // program itself starts with SIGPIPE at its default: execRycheck.)
     std::signal(SIGPIPE, SIG_IGN);
+    // So that a program whose shell dies comes to the test, still unreaped.
+    becomeASubreaper();
     TerminalRun run;
     int eventEnds[2];
     int commandEnds[2];
@@ -328,11 +491,18 @@ TerminalRun startOnTerminal(const ScratchDir& dir, const Start& start) {
         [[maybe_unused]] const ssize_t typed =
             write(run.terminal, start.typedAhead.data(), start.typedAhead.size());
     }
+    // An orphaned program's ID is held by nobody: the test gets none.
     std::string line;
-    if (readLine(run.events, run.pending, line) && line.rfind("program ", 0) == 0) {
+    if (readLine(run.events, run.pending, line) && line.rfind("program ", 0) == 0 &&
+        !start.orphaned) {
         run.program = std::stoi(line.substr(8));
     }
     return run;
+}
+
+void signalProgram(const TerminalRun& run, int signal) {
+    ASSERT_GT(run.program, 0) << "no program to signal";
+    ASSERT_EQ(kill(run.program, signal), 0) << "signal " << signal << ": " << std::strerror(errno);
 }
 
 std::string nextEvent(TerminalRun& run, int milliseconds) {
@@ -369,13 +539,17 @@ bool awaitPrompts(TerminalRun& run, std::size_t count) {
 }
 
 void finish(TerminalRun& run) {
-    if (run.program > 0) {
-        kill(-run.program, SIGKILL);
+    // The shell now kills a program that still runs or stands stopped,
+    // reaps it and ends: the terminal's other side closes.
+    run.program = -1;
+    if (run.commands >= 0) {
+        close(run.commands);
+        run.commands = -1;
     }
-    close(run.commands);
     readUntil(run.terminal, run.output, "\x01never printed");
     if (run.shell > 0) {
         waitpid(run.shell, nullptr, 0);
+        run.shell = -1;
     }
     close(run.terminal);
     if (run.secondTerminal >= 0) {
@@ -402,7 +576,7 @@ std::string afterThePrompt(const std::string& output) {
 
 std::string killTheShellAndAwaitTheEnd(TerminalRun& run, const std::string& key, int milliseconds) {
 #ifdef __linux__
-    if (!orphansCanBeAwaited()) {
+    if (!orphansCanBeAwaited() || run.shell <= 0 || run.program <= 0) {
         return "";
     }
     kill(run.shell, SIGKILL);
@@ -415,14 +589,23 @@ std::string killTheShellAndAwaitTheEnd(TerminalRun& run, const std::string& key,
     const auto deadline =
         std::chrono::steady_clock::now() +
         std::chrono::milliseconds(runsThroughEmulator() ? 4 * milliseconds : milliseconds);
+    // The program is the test's child now, unreaped until here.
     int status = 0;
-    while (waitpid(run.program, &status, WNOHANG) == 0) {
+    pid_t reaped = 0;
+    while ((reaped = waitpid(run.program, &status, WNOHANG)) == 0) {
         if (std::chrono::steady_clock::now() > deadline) {
+            kill(run.program, SIGKILL);
+            waitpid(run.program, nullptr, 0);
+            run.program = -1;
             return "";
         }
         readUntil(run.terminal, run.output, "\x01never printed", 20);
     }
+    const bool ours = reaped == run.program;
     run.program = -1;
+    if (!ours) {
+        return "";
+    }
     std::string ended = WIFEXITED(status) ? "ended by status " : "ended by signal ";
     ended += std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : WTERMSIG(status));
     return ended + (isCooked(run.terminal) ? " cooked" : " raw");
@@ -434,15 +617,7 @@ std::string killTheShellAndAwaitTheEnd(TerminalRun& run, const std::string& key,
 #endif
 }
 
-bool orphansCanBeAwaited() {
-#ifdef __linux__
-    int on = 0;
-    return prctl(PR_SET_CHILD_SUBREAPER, 1) == 0 && prctl(PR_GET_CHILD_SUBREAPER, &on) == 0 &&
-           on == 1;
-#else
-    return false;
-#endif
-}
+bool orphansCanBeAwaited() { return becomeASubreaper(); }
 
 bool holdsUpTcsetattr(const TerminalRun& run) {
     const std::string maps = readWholeFile("/proc/" + std::to_string(run.program) + "/maps");

@@ -42,7 +42,7 @@ struct Start {
 // output.
 struct TerminalRun {
     pid_t shell = -1;
-    pid_t program = -1;
+    pid_t program = -1;       // for signalProgram; -1 for an orphaned one, and once done with
     int terminal = -1;        // our side of the pseudo-terminal
     int secondTerminal = -1;  // our side of the second one, with outputToSecondTerminal
     int events = -1;          // the shell's reports
@@ -64,7 +64,13 @@ TerminalRun startOnTerminal(const ScratchDir& dir, const Start& start = {});
 // An orphaned program is not the shell's child: the shell sees it end when
 // the program's copy of a pipe closes, and reports "ended cooked left N" (or
 // "ended raw ..."), without its status; or "still running" when it has not
-// ended within ten seconds, and then kills it.
+// ended within ten seconds, and then kills it where the system gives a
+// handle that reaches that process alone (Linux's pidfd).
+
+// Sends `signal` to the program alone, as kill PID does. Until finish() the
+// program's ID is sure to be the program's, whether it runs or has ended:
+// see runShell in job_control_shell.cpp.
+void signalProgram(const TerminalRun& run, int signal);
 
 // The shell's next report, or "" when it has none within `milliseconds`.
 std::string nextEvent(TerminalRun& run, int milliseconds = 5000);
@@ -92,8 +98,8 @@ bool awaitPrompts(TerminalRun& run, std::size_t count = 1);
 // for its end, typing `key` on the terminal first unless it is empty, and
 // reports it as the shell would, "ended by status N cooked" or "ended by
 // signal N raw", the settings as the test's side of the terminal reads them;
-// "" when the program has not ended within `milliseconds`. Only where
-// orphansCanBeAwaited().
+// "" when the program has not ended within `milliseconds`, and it is then
+// killed. Either way the program is reaped. Only where orphansCanBeAwaited().
 std::string killTheShellAndAwaitTheEnd(TerminalRun& run, const std::string& key,
                                        int milliseconds = 5000);
 
@@ -101,8 +107,8 @@ std::string killTheShellAndAwaitTheEnd(TerminalRun& run, const std::string& key,
 // children (a subreaper): Linux can, qemu's user mode does not pass it on.
 bool orphansCanBeAwaited();
 
-// Ends the run: the rest of what the terminal shows is collected, and a
-// program that is still waiting after a failed test is killed.
+// Ends the run: the shell kills a program that is still waiting after a
+// failed test, and the rest of what the terminal shows is collected.
 void finish(TerminalRun& run);
 
 // The shell's report of a program that ended, with the terminal in line mode

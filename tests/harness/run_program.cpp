@@ -224,9 +224,13 @@ void execRycheck(const ScratchDir& dir, const RunOptions& options, const std::st
     } else if (!errorsPath.empty()) {
         redirect(STDERR_FILENO, errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
     }
-    // As a shell starts a program: SIGPIPE at its default, whatever the test
-    // process does with it, unless the test asks otherwise.
-    std::signal(SIGPIPE, SIG_DFL);
+    // As a shell started plainly starts a program: every signal at its
+    // default, whatever the test process ignores itself (SIGPIPE) or was
+    // handed (SIGHUP under nohup, SIGINT and SIGQUIT in a script's
+    // background job), unless the test asks otherwise.
+    for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
+        std::signal(signal_number, SIG_DFL);
+    }
     for (const int signal_number : options.ignoredSignals) {
         std::signal(signal_number, SIG_IGN);
     }

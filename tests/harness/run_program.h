@@ -89,7 +89,8 @@ RunResult finishRun(StartedRun& run);
 // In a child process: sets up the streams that `options` names (the others
 // stay as this process has them: an unset outputPath and outputDescriptor
 // leave standard output alone), the limits (no file larger than
-// kLargestOutput, no core dump, and those of `options`) and the run's folder,
+// kLargestOutput, no core dump, and those of `options`), the signals (each
+// at its default, but those `options` ignores) and the run's folder,
 // then replaces the process with rycheck, through the build's emulator when
 // it has one. `binary` is the program file to run.
 [[noreturn]] void execRycheck(const ScratchDir& dir, const RunOptions& options,
