@@ -54,7 +54,7 @@ constexpr std::array<bool, 256> kGenomeWhitespace = makeWhitespaceTable();
 void reportFailure(std::string_view message, const std::string& file_name, int error) {
     writeOutput(message);
     handOverOutput();
-    tellUser(texts::kCannotRead, {pathInCurrentFolder(file_name), std::strerror(error)});
+    tellUser(texts::kCannotRead, {currentFolder().pathOf(file_name), std::strerror(error)});
 }
 
 // A file plainly of another kind is still read as it is; the user gets a hint.

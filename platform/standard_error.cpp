@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/standard_output.h"
+#include "platform/text_file.h"
 #include "texts/program_texts.h"
 
 #ifdef _WIN32
@@ -113,6 +114,8 @@ bool sameFile(DWORD first, DWORD second) {
 
 }  // namespace
 
+ToldValue::ToldValue(const CurrentFolder& folder) : pieces{folder.path()} {}
+
 bool errorsShareTheOutput() {
 #ifdef _WIN32
     return sameFile(STD_OUTPUT_HANDLE, STD_ERROR_HANDLE);
@@ -133,13 +136,16 @@ void endTheOutputsOpenLine() {
     }
 }
 
-void tellUser(std::string_view pattern, std::initializer_list<std::string_view> values) {
+void tellUser(std::string_view pattern, std::initializer_list<ToldValue> values) {
     endTheOutputsOpenLine();
     putText(texts::kTellPrefix);
     const auto* value = values.begin();
     for (std::size_t at = 0; at < pattern.size(); ++at) {
         if (pattern.substr(at, 2) == "{}" && value != values.end()) {
-            putEscaped(*value++);
+            for (const std::string_view piece : value->pieces) {
+                putEscaped(piece);
+            }
+            ++value;
             ++at;
         } else {
             put(pattern[at]);

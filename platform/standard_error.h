@@ -13,15 +13,33 @@
 // line is told with no memory left, too. A line that cannot be told (its
 // reader has gone) is lost, and changes nothing else: no SIGPIPE, no status.
 
+#include <array>
 #include <initializer_list>
+#include <string>
 #include <string_view>
 
 namespace rycheck {
 
+class CurrentFolder;
+
+// A value for a line: a text, the current folder's path, or a path in the
+// pieces that make it (its folder, a separator, its name), told one after
+// the other as one value so that no memory is needed to join them.
+struct ToldValue {
+    std::array<std::string_view, 3> pieces;
+
+    // A text converts to a value implicitly, as to a std::string_view.
+    ToldValue(std::string_view text) : pieces{text} {}
+    ToldValue(const std::string& text) : pieces{std::string_view(text)} {}
+    ToldValue(const char* text) : pieces{std::string_view(text)} {}
+    ToldValue(const CurrentFolder& folder);
+    ToldValue(const std::array<std::string_view, 3>& parts) : pieces(parts) {}
+};
+
 // Tells `pattern`, each "{}" in it replaced by the next of `values`. A
 // control character in a value (a folder's name may hold any byte) is shown
 // as an escape such as \x1b, so that nothing told can drive the terminal.
-void tellUser(std::string_view pattern, std::initializer_list<std::string_view> values = {});
+void tellUser(std::string_view pattern, std::initializer_list<ToldValue> values = {});
 
 // Whether standard error reaches the same terminal or file as standard
 // output, so that what standard output showed the user has seen already.

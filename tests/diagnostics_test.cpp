@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -310,6 +311,42 @@ TEST(Diagnostics, TerminalShowsTheMessageAndTheReasonEachOnItsLine) {
     finish(run);
     EXPECT_EQ(run.output, withCrlf(kWorkedListing + kNoReadsMessage + "\n" +
                                    cannotRead(pathIn(dir, "reads.txt"), kNoSuchFile)));
+}
+
+// A folder's path may be far longer than the longest the system tells at
+// once (4096 bytes here) and longer than a piece of a told line: it is told
+// whole, in a file whatever its length.
+TEST(Diagnostics, AFolderOfSixKilobytesIsToldWhole) {
+    const ScratchDir dir;
+    FolderChain chain(dir, std::string(200, 'd'), 30);
+    ASSERT_TRUE(chain.made());
+    chain.write("genome_file.txt", kWorkedGenome);
+    const std::string folder = folderName(dir) + "/" + chain.path();
+    ASSERT_GT(folder.size(), 6000U);
+    const RunResult run = runRycheck(dir, {.arguments = {"x"}, .folder = chain.path()});
+    EXPECT_EQ(run.output, kWorkedListing + kNoReadsMessage) << run.command;
+    EXPECT_EQ(run.status, 1) << run.command;
+    EXPECT_EQ(run.errors, argumentsLine(folder) + cannotRead(folder + "/reads.txt", kNoSuchFile));
+}
+
+// A folder removed under the run has no path the system can tell: "." stands
+// for it. The root's path is "/" and takes no second separator.
+TEST(Diagnostics, RemovedFolderAndTheRootAreToldAsTheyAre) {
+    const ScratchDir dir;
+    std::filesystem::create_directory(dir.path / "gone");
+    const RunResult removed =
+        runRycheck(dir, {.arguments = {"x"}, .folder = "gone", .folderRemoved = true});
+    EXPECT_EQ(removed.output, kNoGenomeMessage) << removed.command;
+    EXPECT_EQ(removed.status, 1) << removed.command;
+    EXPECT_EQ(removed.errors, argumentsLine(".") + cannotRead("./genome_file.txt", kNoSuchFile));
+
+    if (std::filesystem::exists("/genome_file.txt")) {
+        GTEST_SKIP() << "the root folder holds a genome_file.txt";
+    }
+    const RunResult root = runRycheck(dir, {.arguments = {"x"}, .folder = "/"});
+    EXPECT_EQ(root.output, kNoGenomeMessage) << root.command;
+    EXPECT_EQ(root.status, 1) << root.command;
+    EXPECT_EQ(root.errors, argumentsLine("/") + cannotRead("/genome_file.txt", kNoSuchFile));
 }
 
 #endif

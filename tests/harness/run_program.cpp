@@ -99,6 +99,33 @@ void redirect(int stream, const char* path, int flags) {
     close(file);
 }
 
+// Enters `folder`, an absolute path at once, a relative one a name at a
+// time; removes it after, when `removed` says so.
+void enterFolder(const std::string& folder, bool removed) {
+    std::string last;
+    if (folder.front() == '/') {
+        last = folder;
+        if (chdir(folder.c_str()) != 0) {
+            _exit(126);
+        }
+    } else {
+        for (std::size_t start = 0; start < folder.size();) {
+            const std::size_t end = std::min(folder.find('/', start), folder.size());
+            last = folder.substr(start, end - start);
+            if (!last.empty() && chdir(last.c_str()) != 0) {
+                _exit(126);
+            }
+            start = end + 1;
+        }
+    }
+    // Linux removes a folder that a process is in; it stays its working
+    // folder, by no name.
+    const std::string fromInside = folder.front() == '/' ? folder : "../" + last;
+    if (removed && rmdir(fromInside.c_str()) != 0) {
+        _exit(126);
+    }
+}
+
 // As root, the rest of the run belongs to "nobody".
 void dropPrivileges() {
     const passwd* nobody = getpwnam("nobody");
@@ -185,6 +212,11 @@ std::string describe(const ScratchDir& dir, const RunOptions& options, const std
     if (options.addressSpaceLimit != 0) {
         command += " (address space " + std::to_string(options.addressSpaceLimit) + ")";
     }
+    if (!options.folder.empty()) {
+        command += " (in the folder " + std::to_string(options.folder.size()) +
+                   " bytes long: " + options.folder.substr(0, 100) +
+                   (options.folderRemoved ? ", removed)" : ")");
+    }
     if (options.unprivileged) {
         command += " (as nobody)";
     }
@@ -234,6 +266,9 @@ void execRycheck(const ScratchDir& dir, const RunOptions& options, const std::st
         }
     } else if (!errorsPath.empty()) {
         redirect(STDERR_FILENO, errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
+    }
+    if (!options.folder.empty()) {
+        enterFolder(options.folder, options.folderRemoved);
     }
     // As a shell starts a program: SIGPIPE at its default, whatever the test
     // process does with it, unless the test asks otherwise.

@@ -66,6 +66,18 @@ inline std::string cannotRead(const std::string& path, const std::string& reason
     return toldLine(path + ": " + reason);
 }
 
+#ifdef RYCHECK_VERSION
+// The line for arguments given, with the folder the files are read in as
+// it is shown; for the tests that run the program, built knowing its
+// version.
+inline std::string argumentsLine(const std::string& folder) {
+    return toldLine("rycheck " RYCHECK_VERSION
+                    " takes no arguments and ignores them; it reads genome_file.txt and reads.txt "
+                    "in " +
+                    folder);
+}
+#endif
+
 // Memory ran out: standard output's message told on standard error too.
 inline const std::string kGenomeTooLargeTold =
     toldLine("The genome file is too large for the available memory.");
