@@ -1,5 +1,6 @@
 #include "platform/standard_error.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstddef>
@@ -74,21 +75,150 @@ void putText(std::string_view text) {
     }
 }
 
-// Bytes below the space and DEL, escaped; every other byte as it is, so
-// that a name in UTF-8 reads as it is.
-void putEscaped(std::string_view value) {
+void putByteEscape(unsigned char byte) {
     constexpr char kHexDigits[] = "0123456789abcdef";
-    for (const char c : value) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte != 0x7f) {
-            put(c);
-        } else {
-            putText("\\x");
-            put(kHexDigits[byte >> 4U]);
-            put(kHexDigits[byte & 0xfU]);
+    putText("\\x");
+    put(kHexDigits[byte >> 4U]);
+    put(kHexDigits[byte & 0xfU]);
+}
+
+// The bytes of a value, its pieces one after the other.
+class ValueBytes {
+public:
+    explicit ValueBytes(const ToldValue& value) : pieces_(value.pieces) {}
+
+    // The byte `ahead` places on, or -1 past the value's end.
+    [[nodiscard]] int at(std::size_t ahead) const {
+        std::size_t piece = piece_;
+        std::size_t offset = offset_ + ahead;
+        while (piece < pieces_.size() && offset >= pieces_[piece].size()) {
+            offset -= pieces_[piece++].size();
+        }
+        return piece < pieces_.size() ? static_cast<unsigned char>(pieces_[piece][offset]) : -1;
+    }
+
+    void skip(std::size_t bytes) {
+        offset_ += bytes;
+        while (piece_ < pieces_.size() && offset_ >= pieces_[piece_].size()) {
+            offset_ -= pieces_[piece_++].size();
         }
     }
+
+private:
+    std::array<std::string_view, 3> pieces_;
+    std::size_t piece_ = 0;
+    std::size_t offset_ = 0;
+};
+
+bool inRange(int byte, int low, int high) { return byte >= low && byte <= high; }
+
+// The length of the well-formed UTF-8 character `ahead` places on in
+// `bytes` (Unicode's table 3-7), 0 when none starts there: a stray
+// continuation byte, a byte that starts no character (C0, C1, F5 to FF), a
+// character cut short, an overlong form, a surrogate or a value past
+// U+10FFFF.
+std::size_t characterLength(const ValueBytes& bytes, std::size_t ahead) {
+    const int lead = bytes.at(ahead);
+    if (inRange(lead, 0, 0x7f)) {
+        return 1;
+    }
+    std::size_t length = 0;
+    int low = 0x80;  // the range of the second byte
+    int high = 0xbf;
+    if (inRange(lead, 0xc2, 0xdf)) {
+        length = 2;
+    } else if (inRange(lead, 0xe0, 0xef)) {
+        length = 3;
+        low = lead == 0xe0 ? 0xa0 : low;    // no overlong form
+        high = lead == 0xed ? 0x9f : high;  // no surrogate
+    } else if (inRange(lead, 0xf0, 0xf4)) {
+        length = 4;
+        low = lead == 0xf0 ? 0x90 : low;    // no overlong form
+        high = lead == 0xf4 ? 0x8f : high;  // nothing past U+10FFFF
+    } else {
+        return 0;
+    }
+    if (!inRange(bytes.at(ahead + 1), low, high)) {
+        return 0;
+    }
+    for (std::size_t i = 2; i < length; ++i) {
+        if (!inRange(bytes.at(ahead + i), 0x80, 0xbf)) {
+            return 0;
+        }
+    }
+    return length;
 }
+
+// How the character `ahead` places on is shown: its length in bytes (1 for
+// a byte that starts none), and whether its bytes are escaped.
+struct Shown {
+    std::size_t length;
+    bool escaped;
+};
+
+Shown shownAt(const ValueBytes& bytes, std::size_t ahead) {
+    const int byte = bytes.at(ahead);
+    const std::size_t length = characterLength(bytes, ahead);
+    const bool control =
+        byte < 0x20 || byte == 0x7f || (byte == 0xc2 && length == 2 && bytes.at(ahead + 1) < 0xa0);
+    return {std::max<std::size_t>(length, 1), length == 0 || control};
+}
+
+bool isHexDigit(int byte) {
+    return inRange(byte, '0', '9') || inRange(byte, 'a', 'f') || inRange(byte, 'A', 'F');
+}
+
+// Whether what is shown `ahead` places on would read as an escape after a
+// backslash: a backslash, an escape, or x and two hex digits.
+bool readsAsAnEscape(const ValueBytes& bytes, std::size_t ahead) {
+    const int byte = bytes.at(ahead);
+    if (byte < 0) {
+        return false;
+    }
+    return byte == '\\' || shownAt(bytes, ahead).escaped ||
+           (byte == 'x' && isHexDigit(bytes.at(ahead + 1)) && isHexDigit(bytes.at(ahead + 2)));
+}
+
+// A value as tellUser's contract quotes it.
+void putQuoted(const ToldValue& value) {
+    ValueBytes bytes(value);
+    for (int byte = bytes.at(0); byte >= 0; byte = bytes.at(0)) {
+        const Shown shown = shownAt(bytes, 0);
+        if (byte == '\\') {
+            putText(readsAsAnEscape(bytes, 1) ? "\\\\" : "\\");
+        } else {
+            for (std::size_t i = 0; i < shown.length; ++i) {
+                const auto c = static_cast<unsigned char>(bytes.at(i));
+                if (shown.escaped) {
+                    putByteEscape(c);
+                } else {
+                    put(static_cast<char>(c));
+                }
+            }
+        }
+        bytes.skip(shown.length);
+    }
+}
+
+// What a value shows ends with the value: its last backslash is doubled by
+// what the value holds after it alone. So no text may go on after a value
+// with what reads as an escape, nor hold a backslash of its own.
+constexpr bool valuesEndPlainly(std::string_view pattern) {
+    if (pattern.find('\\') != std::string_view::npos) {
+        return false;
+    }
+    for (std::size_t at = pattern.find("{}"); at != std::string_view::npos;
+         at = pattern.find("{}", at + 2)) {
+        if (pattern.substr(at + 2).starts_with('x') || pattern.substr(at + 2).starts_with('{')) {
+            return false;
+        }
+    }
+    return true;
+}
+
+static_assert(std::all_of(texts::kTellTexts.begin(), texts::kTellTexts.end(), valuesEndPlainly),
+              "a line on standard error goes on after a value with what reads as an escape "
+              "(x, another value, a backslash): change the line, or putQuoted's look ahead");
 
 #ifdef _WIN32
 
@@ -142,10 +272,7 @@ void tellUser(std::string_view pattern, std::initializer_list<ToldValue> values)
     const auto* value = values.begin();
     for (std::size_t at = 0; at < pattern.size(); ++at) {
         if (pattern.substr(at, 2) == "{}" && value != values.end()) {
-            for (const std::string_view piece : value->pieces) {
-                putEscaped(piece);
-            }
-            ++value;
+            putQuoted(*value++);
             ++at;
         } else {
             put(pattern[at]);

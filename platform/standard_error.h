@@ -36,9 +36,19 @@ struct ToldValue {
     ToldValue(const std::array<std::string_view, 3>& parts) : pieces(parts) {}
 };
 
-// Tells `pattern`, each "{}" in it replaced by the next of `values`. A
-// control character in a value (a folder's name may hold any byte) is shown
-// as an escape such as \x1b, so that nothing told can drive the terminal.
+// Tells `pattern`, each "{}" in it replaced by the next of `values`. A value
+// comes from outside (a folder's name may hold any byte but "/" and NUL), so
+// it is quoted. A byte below the space, DEL, a character U+0080 to U+009F
+// (the C1 controls, bytes C2 80 to C2 9F in UTF-8) and every byte that is
+// not part of a well-formed UTF-8 character are shown as \x and two
+// lowercase hex digits, one escape per byte. A backslash is shown doubled
+// where what follows it would otherwise read as an escape (a backslash, an
+// escape, or x and two hex digits), else as it is, so that a Windows path
+// reads as the system gives it. Every other character, such as é or 日本,
+// stays as it is. So nothing told can drive a terminal, the line is always
+// well-formed UTF-8, and the value's bytes can be read back from it
+// unambiguously: "\\" is a backslash, "\x" and two hex digits a byte, any
+// other backslash itself.
 void tellUser(std::string_view pattern, std::initializer_list<ToldValue> values = {});
 
 // Whether standard error reaches the same terminal or file as standard

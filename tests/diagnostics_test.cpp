@@ -313,6 +313,110 @@ TEST(Diagnostics, TerminalShowsTheMessageAndTheReasonEachOnItsLine) {
                                    cannotRead(pathIn(dir, "reads.txt"), kNoSuchFile)));
 }
 
+// How a folder's bytes are shown: each case a folder of that name, its
+// bytes as the line shows them after the folder above it.
+struct QuotingCase {
+    const char* name;
+    std::string folder;
+    std::string shown;
+};
+
+// The \x escape of each byte of `bytes`.
+std::string byteEscapes(std::string_view bytes) {
+    std::string shown;
+    for (const char c : bytes) {
+        const char digits[] = "0123456789abcdef";
+        const auto byte = static_cast<unsigned char>(c);
+        shown += "\\x";
+        shown += digits[byte >> 4U];
+        shown += digits[byte & 0xfU];
+    }
+    return shown;
+}
+
+// Every byte from `first` to `last` with `between` after each; shown, each
+// byte escaped.
+QuotingCase eachByteEscaped(const char* name, int first, int last, std::string_view between) {
+    QuotingCase c{name, "", ""};
+    for (int byte = first; byte <= last; ++byte) {
+        const std::string one(1, static_cast<char>(byte));
+        c.folder += one + std::string(between);
+        c.shown += byteEscapes(one) + std::string(between);
+    }
+    return c;
+}
+
+std::vector<QuotingCase> quotingCases() {
+    std::vector<QuotingCase> cases = {
+        // A backslash is shown doubled before what reads as an escape, so
+        // that a name that holds "\x1b" is not shown as one that holds ESC.
+        {"a backslash and x1b", "a\\x1bb", "a\\\\x1bb"},
+        {"ESC",
+         "a\x1b"
+         "b",
+         "a\\x1bb"},
+        {"a backslash before an escaped byte and before a backslash", "a\\\x1b \\\\b",
+         "a\\\\\\x1b \\\\\\b"},
+        {"a backslash before x and no two hex digits, and at the end", "\\b \\xg1 \\x1 \\",
+         "\\b \\xg1 \\x1 \\"},
+        {"a backslash before x and two upper-case hex digits", "\\xAB", "\\\\xAB"},
+        {"a title set by 8-bit controls in UTF-8",
+         "x\xc2\x9d"
+         "0;TITLE\xc2\x9c",
+         "x\\xc2\\x9d0;TITLE\\xc2\\x9c"},
+        {"a raw CSI",
+         "a\x9b"
+         "2J",
+         "a\\x9b2J"},
+        {"UTF-8 letters", "caf\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x98\x80",
+         "caf\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x98\x80"},
+        {"the first and the last character past the C1 controls", "\xc2\xa0 \xf4\x8f\xbf\xbf",
+         "\xc2\xa0 \xf4\x8f\xbf\xbf"},
+        {"overlong forms", "\xc0\xaf \xe0\x80\xaf \xf0\x80\x80\xaf",
+         "\\xc0\\xaf \\xe0\\x80\\xaf \\xf0\\x80\\x80\\xaf"},
+        {"a surrogate and a value past U+10FFFF", "\xed\xa0\x80 \xf4\x90\x80\x80",
+         "\\xed\\xa0\\x80 \\xf4\\x90\\x80\\x80"},
+        {"characters cut short", "\xe6\x97 \xf0\x9f\x98 \xc3", "\\xe6\\x97 \\xf0\\x9f\\x98 \\xc3"},
+        {"Latin-1", "caf\xe9", "caf\\xe9"},
+    };
+    cases.push_back(eachByteEscaped("each byte below the space", 1, 0x1f, ""));
+    cases.push_back(eachByteEscaped("DEL", 0x7f, 0x7f, ""));
+    cases.push_back(eachByteEscaped("each byte from 80 alone", 0x80, 0xbf, "a"));
+    cases.push_back(eachByteEscaped("each byte from C0 alone", 0xc0, 0xff, "a"));
+    QuotingCase printable{"the rest of ASCII", "", ""};
+    for (char c = ' '; c < 0x7f; ++c) {
+        if (c != '/' && c != '\\') {
+            printable.folder += c;
+        }
+    }
+    printable.shown = printable.folder;
+    cases.push_back(printable);
+    QuotingCase c1{"each C1 control in UTF-8", "", ""};
+    for (int second = 0x80; second <= 0x9f; ++second) {
+        const std::string character = {'\xc2', static_cast<char>(second)};
+        c1.folder += character;
+        c1.shown += byteEscapes(character);
+    }
+    cases.push_back(c1);
+    return cases;
+}
+
+// Nothing told can drive a terminal, and what is shown tells a folder's
+// bytes apart: tellUser's contract, for each case.
+TEST(Diagnostics, FolderNamesAreQuotedSoThatNoByteActsOnTheTerminal) {
+    for (const QuotingCase& c : quotingCases()) {
+        const ScratchDir dir;
+        std::filesystem::create_directory(dir.path / c.folder);
+        const RunResult run =
+            runRycheck(dir, {.arguments = {"x"}, .folder = c.folder, .seconds = 20});
+        EXPECT_EQ(run.status, 1) << c.name << ": " << run.command;
+        EXPECT_EQ(run.errors,
+                  argumentsLine(folderName(dir) + "/" + c.shown) +
+                      cannotRead(folderName(dir) + "/" + c.shown + "/genome_file.txt", kNoSuchFile))
+            << c.name;
+    }
+}
+
 // A folder's path may be far longer than the longest the system tells at
 // once (4096 bytes here) and longer than a piece of a told line: it is told
 // whole, in a file whatever its length.
