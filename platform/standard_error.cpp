@@ -26,17 +26,36 @@ namespace {
 constexpr int kStandardError = 2;
 
 // A line is gathered here and written whole, or in pieces of this size
-// when it is longer: one write keeps it whole where others write too.
-std::array<char, 1024> line;
+// when it is longer: one write keeps it whole where others write too, and
+// a pipe takes up to this much at once (PIPE_BUF on Linux) or nothing.
+std::array<char, 4096> line;
 std::size_t lineUsed = 0;
+
+// What became of the line being told: how many of its bytes got out, and
+// whether standard error refused the rest, which is then dropped.
+std::size_t lineBytesOut = 0;
+bool lineRefused = false;
+
+// Whether the line being told starts with a line end, 0 or 1 byte, and
+// whether that ends standard output's open line (the two share a terminal
+// or file).
+std::size_t lineEndFirst = 0;
+bool endsTheOutputsLine = false;
+
+// Whether the last line told got out in part only: the next starts with a
+// line end.
+bool lastLineCut = false;
 
 // A line for the user must not change how the run ends: where standard
 // error is a pipe whose reader has gone, the write would raise SIGPIPE and
 // end the program by it. So SIGPIPE is held back for the write, and one that
 // the write raised is taken away again; one that came from elsewhere stays.
-void writeWithoutSigpipe(std::string_view bytes) {
+// Nor may it hold the run up: a stream that takes nothing for now gets
+// nothing more. Returns 0, or the system's error number; `bytes` keeps what
+// did not get out.
+int writeWithoutSigpipe(std::string_view& bytes) {
 #ifdef _WIN32
-    [[maybe_unused]] const int ignored = writeAll(kStandardError, bytes);
+    return writeAll(kStandardError, bytes, WhenFull::kGiveUp);
 #else
     sigset_t pipeSignal;
     sigemptyset(&pipeSignal);
@@ -46,25 +65,33 @@ void writeWithoutSigpipe(std::string_view bytes) {
     sigset_t pending;
     sigpending(&pending);
     const bool alreadyPending = sigismember(&pending, SIGPIPE) == 1;
-    // A line that cannot be told is lost: there is nowhere else to tell it.
-    [[maybe_unused]] const int ignored = writeAll(kStandardError, bytes);
+    const int error = writeAll(kStandardError, bytes, WhenFull::kGiveUp);
     sigpending(&pending);
     if (!alreadyPending && sigismember(&pending, SIGPIPE) == 1) {
         const timespec now = {0, 0};
         sigtimedwait(&pipeSignal, nullptr, &now);
     }
     sigprocmask(SIG_SETMASK, &before, nullptr);
+    return error;
 #endif
 }
 
-void writeLine() {
-    writeWithoutSigpipe({line.data(), lineUsed});
+// Writes what is gathered, unless standard error has refused part of the
+// line already: a line that cannot be told is lost, there is nowhere else
+// to tell it.
+void writeGathered() {
+    std::string_view bytes(line.data(), lineUsed);
     lineUsed = 0;
+    if (!lineRefused && !bytes.empty()) {
+        const std::size_t gathered = bytes.size();
+        lineRefused = writeWithoutSigpipe(bytes) != 0;
+        lineBytesOut += gathered - bytes.size();
+    }
 }
 
 void put(char c) {
     if (lineUsed == line.size()) {
-        writeLine();
+        writeGathered();
     }
     line[lineUsed++] = c;
 }
@@ -220,6 +247,37 @@ static_assert(std::all_of(texts::kTellTexts.begin(), texts::kTellTexts.end(), va
               "a line on standard error goes on after a value with what reads as an escape "
               "(x, another value, a backslash): change the line, or putQuoted's look ahead");
 
+// A line starts after standard output's pending bytes, with a line end
+// first where the line before it was left open: standard output's, on the
+// terminal or in the file the two share, or a told line cut short.
+void startLine() {
+    handOverOutput();
+    lineUsed = 0;
+    lineBytesOut = 0;
+    lineRefused = false;
+    endsTheOutputsLine = outputLineLeftOpen() && errorsShareTheOutput();
+    lineEndFirst = endsTheOutputsLine || lastLineCut ? 1 : 0;
+    if (lineEndFirst != 0) {
+        put('\n');
+    }
+}
+
+// Once the line's first byte got out, the line before it is ended (that
+// byte is the line end, where one came first); once a byte of the line's
+// own got out, a rest that was refused leaves it cut.
+void finishLine() {
+    writeGathered();
+    if (lineBytesOut > 0) {
+        lastLineCut = false;
+        if (endsTheOutputsLine) {
+            noteTheLineEnded();
+        }
+    }
+    if (lineBytesOut > lineEndFirst) {
+        lastLineCut = lineRefused;
+    }
+}
+
 #ifdef _WIN32
 
 // A process has one console at most: two streams that are both consoles are
@@ -258,16 +316,12 @@ bool errorsShareTheOutput() {
 }
 
 void endTheOutputsOpenLine() {
-    handOverOutput();
-    if (outputLineLeftOpen() && errorsShareTheOutput()) {
-        put('\n');
-        writeLine();
-        noteTheLineEnded();
-    }
+    startLine();
+    finishLine();
 }
 
 void tellUser(std::string_view pattern, std::initializer_list<ToldValue> values) {
-    endTheOutputsOpenLine();
+    startLine();
     putText(texts::kTellPrefix);
     const auto* value = values.begin();
     for (std::size_t at = 0; at < pattern.size(); ++at) {
@@ -279,7 +333,7 @@ void tellUser(std::string_view pattern, std::initializer_list<ToldValue> values)
         }
     }
     put('\n');
-    writeLine();
+    finishLine();
 }
 
 void tellAnyWriteError() {

@@ -9,9 +9,16 @@
 // one terminal or one file (`2>&1`) they come in the order they were made;
 // there, too, a line end comes first when the output's last line is open
 // (its messages end in a tab, not a line end), so that the line stands on
-// one of its own and the shell's prompt after it. Nothing is allocated: a
-// line is told with no memory left, too. A line that cannot be told (its
-// reader has gone) is lost, and changes nothing else: no SIGPIPE, no status.
+// one of its own and the shell's prompt after it.
+//
+// A line is best effort and changes nothing else the run does. Nothing is
+// allocated: a line is told with no memory left, too. It goes out in one
+// write when it is 4096 bytes or shorter, else in pieces of that size. What
+// standard error does not take at once is dropped, never waited for: a
+// reader that has gone (no SIGPIPE, no status), a full non-blocking pipe or
+// terminal, a failed write. A line cut that way after its first bytes got
+// out leaves its reader an unended line; the next line told starts with a
+// line end, so that it stands on its own.
 
 #include <array>
 #include <initializer_list>

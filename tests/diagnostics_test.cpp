@@ -17,9 +17,13 @@
 #include "test_files.h"
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "job_control_shell.h"
+#include "read_stream.h"
 #endif
 
 namespace {
@@ -451,6 +455,97 @@ TEST(Diagnostics, RemovedFolderAndTheRootAreToldAsTheyAre) {
     EXPECT_EQ(root.output, kNoGenomeMessage) << root.command;
     EXPECT_EQ(root.status, 1) << root.command;
     EXPECT_EQ(root.errors, argumentsLine("/") + cannotRead("/genome_file.txt", kNoSuchFile));
+}
+
+// A pipe for standard error whose write end is non-blocking, as a parent
+// may leave it, and that nobody reads while the program runs: of one page,
+// 4096 bytes, the least a pipe holds, and full before the program starts
+// when `full` says so.
+struct NonBlockingErrors {
+    int ends[2] = {-1, -1};
+    std::size_t filled = 0;
+    bool onePage = false;  // Linux sets a pipe's size (F_SETPIPE_SZ)
+
+    explicit NonBlockingErrors(bool full) {
+        if (pipe(ends) != 0) {
+            return;
+        }
+        fcntl(ends[1], F_SETFL, fcntl(ends[1], F_GETFL) | O_NONBLOCK);
+#ifdef F_SETPIPE_SZ
+        onePage = fcntl(ends[1], F_SETPIPE_SZ, 4096) == 4096;
+#endif
+        const std::string filler(4096, '.');
+        while (full) {
+            const ssize_t written = write(ends[1], filler.data(), filler.size());
+            if (written <= 0) {
+                break;
+            }
+            filled += static_cast<std::size_t>(written);
+        }
+    }
+    ~NonBlockingErrors() {
+        for (const int end : ends) {
+            if (end >= 0) {
+                close(end);
+            }
+        }
+    }
+    NonBlockingErrors(const NonBlockingErrors&) = delete;
+    NonBlockingErrors& operator=(const NonBlockingErrors&) = delete;
+
+    // Runs the program with standard error into the pipe; the test keeps
+    // no write end, and reads what the pipe holds once the program has ended.
+    RunResult run(const ScratchDir& dir, const std::string& folder = {}) {
+        RunResult result = runRycheck(
+            dir,
+            {.arguments = {"x"}, .errorsDescriptor = ends[1], .folder = folder, .seconds = 20});
+        close(ends[1]);
+        ends[1] = -1;
+        std::string held;
+        readFrom(ends[0], held, {.quietMilliseconds = 1000});
+        told = held.substr(std::min(filled, held.size()));
+        return result;
+    }
+    std::string told;  // what the program's lines put in the pipe
+};
+
+// A full non-blocking standard error neither holds the run up nor changes
+// it: the output and the status are those of a run with nowhere to tell,
+// and the lines are dropped.
+TEST(Diagnostics, AFullNonBlockingStandardErrorHoldsNothingUp) {
+    const ScratchDir complete(kWorkedGenome, kWorkedReads);
+    const ScratchDir noGenome;
+    const struct {
+        const ScratchDir& dir;
+        std::string output;
+        int status;
+    } cases[] = {{complete, kWorkedOutput, 0}, {noGenome, kNoGenomeMessage, 1}};
+    for (const auto& c : cases) {
+        NonBlockingErrors errors(true);
+        ASSERT_GT(errors.filled, 0U);
+        const RunResult run = errors.run(c.dir);
+        EXPECT_EQ(run.status, c.status) << run.command;
+        EXPECT_EQ(run.output, c.output) << run.command;
+        EXPECT_EQ(errors.told, "") << run.command;
+    }
+}
+
+// A line longer than a non-blocking pipe takes is cut where the pipe is
+// full: its first piece, 4096 bytes, gets in, and nothing more is waited for.
+TEST(Diagnostics, ALineLongerThanANonBlockingPipeTakesIsCutThere) {
+    const ScratchDir dir;
+    FolderChain chain(dir, std::string(200, 'd'), 30);
+    ASSERT_TRUE(chain.made());
+    chain.write("genome_file.txt", kWorkedGenome);
+    chain.write("reads.txt", kWorkedReads);
+    NonBlockingErrors errors(false);
+    if (!errors.onePage) {
+        GTEST_SKIP() << "the system sets no pipe's size";
+    }
+    const RunResult run = errors.run(dir, chain.path());
+    EXPECT_EQ(run.status, 0) << run.command;
+    EXPECT_EQ(run.output, kWorkedOutput) << run.command;
+    EXPECT_EQ(errors.told, argumentsLine(folderName(dir) + "/" + chain.path()).substr(0, 4096));
 }
 
 #endif
