@@ -14,6 +14,8 @@
 #include <windows.h>
 #else
 #include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <ctime>
@@ -298,6 +300,20 @@ bool sameFile(DWORD first, DWORD second) {
            oneInfo.nFileIndexLow == otherInfo.nFileIndexLow;
 }
 
+#else
+
+// Two streams on one terminal through different files: /dev/tty is the
+// controlling terminal under another name, with an inode and a device
+// number of its own. A session has one controlling terminal at most, so two
+// terminals that are the controlling terminal of one session are the same.
+bool sameTerminal(int one, int other) {
+    if (isatty(one) == 0 || isatty(other) == 0) {
+        return false;
+    }
+    const pid_t session = tcgetsid(one);
+    return session != -1 && session == tcgetsid(other);
+}
+
 #endif
 
 }  // namespace
@@ -310,8 +326,17 @@ bool errorsShareTheOutput() {
 #else
     struct stat output = {};
     struct stat errors = {};
-    return fstat(1, &output) == 0 && fstat(kStandardError, &errors) == 0 &&
-           output.st_dev == errors.st_dev && output.st_ino == errors.st_ino;
+    if (fstat(1, &output) != 0 || fstat(kStandardError, &errors) != 0) {
+        return false;
+    }
+    if (output.st_dev == errors.st_dev && output.st_ino == errors.st_ino) {
+        return true;
+    }
+    // The same device through two of its files.
+    if (S_ISCHR(output.st_mode) && S_ISCHR(errors.st_mode) && output.st_rdev == errors.st_rdev) {
+        return true;
+    }
+    return sameTerminal(1, kStandardError);
 #endif
 }
 

@@ -59,7 +59,9 @@ struct ToldValue {
 void tellUser(std::string_view pattern, std::initializer_list<ToldValue> values = {});
 
 // Whether standard error reaches the same terminal or file as standard
-// output, so that what standard output showed the user has seen already.
+// output, so that what standard output showed the user has seen already. A
+// terminal is known by the terminal, not by its name: standard error opened
+// as /dev/tty on standard output's terminal shares it.
 [[nodiscard]] bool errorsShareTheOutput();
 
 // Where standard error shares standard output and its last line is open,

@@ -548,6 +548,18 @@ TEST(Diagnostics, ALineLongerThanANonBlockingPipeTakesIsCutThere) {
     EXPECT_EQ(errors.told, argumentsLine(folderName(dir) + "/" + chain.path()).substr(0, 4096));
 }
 
+// Standard error opened as /dev/tty on standard output's terminal is that
+// terminal, under another name: the message's line is ended there too.
+TEST(Diagnostics, TerminalOpenedAsDevTtySharesTheOutput) {
+    const ScratchDir dir;
+    dir.write("genome_file.txt", kWorkedGenome);
+    TerminalRun run = startOnTerminal(dir, {.errorsToDevTty = true});
+    EXPECT_EQ(nextEvent(run), exitedWithTheTerminalBack(1));
+    finish(run);
+    EXPECT_EQ(run.output, withCrlf(kWorkedListing + kNoReadsMessage + "\n" +
+                                   cannotRead(pathIn(dir, "reads.txt"), kNoSuchFile)));
+}
+
 #endif
 
 }  // namespace
