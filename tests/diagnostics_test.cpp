@@ -457,6 +457,16 @@ TEST(Diagnostics, RemovedFolderAndTheRootAreToldAsTheyAre) {
     EXPECT_EQ(root.errors, argumentsLine("/") + cannotRead("/genome_file.txt", kNoSuchFile));
 }
 
+// In one file with the output, a told line gets a line end first only after
+// a message that left its line open: the arguments' line, told before any
+// output, starts the file.
+TEST(Diagnostics, ALineToldBeforeAnyOutputStartsTheSharedFile) {
+    const ScratchDir dir(kWorkedGenome, kWorkedReads);
+    const RunResult run = runRycheck(dir, {.arguments = {"x"}, .errorsWithOutput = true});
+    EXPECT_EQ(run.output, argumentsLine(folderName(dir)) + kWorkedOutput) << run.command;
+    EXPECT_EQ(run.status, 0) << run.command;
+}
+
 // A pipe for standard error whose write end is non-blocking, as a parent
 // may leave it, and that nobody reads while the program runs: of one page,
 // 4096 bytes, the least a pipe holds, and full before the program starts
@@ -546,6 +556,21 @@ TEST(Diagnostics, ALineLongerThanANonBlockingPipeTakesIsCutThere) {
     EXPECT_EQ(run.status, 0) << run.command;
     EXPECT_EQ(run.output, kWorkedOutput) << run.command;
     EXPECT_EQ(errors.told, argumentsLine(folderName(dir) + "/" + chain.path()).substr(0, 4096));
+}
+
+// A NUL byte anywhere in a file sets off its hint, far past its first
+// block of reading too.
+TEST(Diagnostics, NulByteFarIntoAFileGetsItsHint) {
+    const std::string far(std::size_t{1} << 20, '\n');
+    const ScratchDir genome(kWorkedGenome + far + "\0\n"s, "ACC\n");
+    const RunResult inGenome = runRycheck(genome);
+    EXPECT_TRUE(sameText(inGenome.output, outputFor(kWorkedBases + "\0"s, {"ACC"})));
+    EXPECT_EQ(inGenome.errors, hint(kGenomeFile, "holds NUL bytes")) << inGenome.command;
+    const std::string longRead(std::size_t{1} << 20, 'A');
+    const ScratchDir reads(kWorkedGenome, longRead + "\0\n"s);
+    const RunResult inReads = runRycheck(reads);
+    EXPECT_TRUE(sameText(inReads.output, outputFor(kWorkedBases, {longRead + "\0"s})));
+    EXPECT_EQ(inReads.errors, hint(kReadsFile, "holds NUL bytes")) << inReads.command;
 }
 
 // Standard error opened as /dev/tty on standard output's terminal is that

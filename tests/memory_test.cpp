@@ -176,6 +176,19 @@ TEST(HostileInput, LongReadCompletesInTwiceItsLength) {
     EXPECT_EQ(run.errors, "");
 }
 
+// Memory that runs out while standard output is a full device: standard
+// error tells both, that memory ran out and that the output failed.
+TEST(HostileInput, OutOfMemoryIntoAFullDeviceTellsTheWriteErrorToo) {
+    if (const char* why = whyNoAddressSpaceLimit()) {
+        GTEST_SKIP() << why;
+    }
+    const ScratchDir dir(std::string(std::size_t{48} << 20, 'A'), "ACC\n");
+    const RunResult run = runRycheck(
+        dir, {.outputPath = "/dev/full", .addressSpaceLimit = std::size_t{1} << 30, .seconds = 60});
+    EXPECT_EQ(run.status, 1) << run.command;
+    EXPECT_EQ(run.errors, kGenomeTooLargeTold + toldLine("write error: No space left on device"));
+}
+
 // In a folder 1 MiB deep, its path far past what the system tells at once,
 // at every address-space limit from one too small to load the program to
 // one that holds the whole path: an argument changes nothing, neither the
