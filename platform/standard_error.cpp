@@ -48,6 +48,64 @@ bool endsTheOutputsLine = false;
 // line end.
 bool lastLineCut = false;
 
+#ifdef _WIN32
+
+// The console takes text in UTF-16: each line end as CR LF, as text mode
+// writes it, so at most two units for each byte of a piece.
+std::array<wchar_t, 2 * line.size()> wideLine;
+
+bool errorsOnTheConsole() {
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
+}
+
+// How many bytes at the end of `bytes`, well-formed UTF-8 but for its end,
+// start a character that the next piece finishes.
+std::size_t unfinishedCharacter(std::string_view bytes) {
+    for (std::size_t back = 1; back <= 3 && back <= bytes.size(); ++back) {
+        const auto byte = static_cast<unsigned char>(bytes[bytes.size() - back]);
+        if ((byte & 0xc0U) != 0x80U) {
+            const std::size_t length = byte < 0xe0U ? 2 : byte < 0xf0U ? 3 : 4;
+            return byte >= 0xc0U && length > back ? back : 0;
+        }
+    }
+    return 0;
+}
+
+// Writes `bytes`, whole characters of well-formed UTF-8, to the console
+// through its wide API, so that each character shows as it is whatever the
+// console's code page. Returns 0, or the system's error number.
+int writeToTheConsole(std::string_view& bytes) {
+    std::size_t units = 0;
+    for (std::size_t at = 0; at < bytes.size();) {
+        const auto lead = static_cast<unsigned char>(bytes[at]);
+        const std::size_t length = lead < 0x80U ? 1 : lead < 0xe0U ? 2 : lead < 0xf0U ? 3 : 4;
+        char32_t character = length == 1 ? lead : lead & (0x7fU >> length);
+        for (std::size_t i = 1; i < length && at + i < bytes.size(); ++i) {
+            character = character << 6U | (static_cast<unsigned char>(bytes[at + i]) & 0x3fU);
+        }
+        at += length;
+        if (character == U'\n') {
+            wideLine[units++] = L'\r';
+        }
+        if (character >= 0x10000U) {
+            character -= 0x10000U;
+            wideLine[units++] = static_cast<wchar_t>(0xd800U + (character >> 10U));
+            character = 0xdc00U + (character & 0x3ffU);
+        }
+        wideLine[units++] = static_cast<wchar_t>(character);
+    }
+    DWORD written = 0;
+    if (WriteConsoleW(GetStdHandle(STD_ERROR_HANDLE), wideLine.data(), static_cast<DWORD>(units),
+                      &written, nullptr) == 0) {
+        return EIO;
+    }
+    bytes = {};
+    return 0;
+}
+
+#endif
+
 // A line for the user must not change how the run ends: where standard
 // error is a pipe whose reader has gone, the write would raise SIGPIPE and
 // end the program by it. So SIGPIPE is held back for the write, and one that
@@ -57,6 +115,9 @@ bool lastLineCut = false;
 // did not get out.
 int writeWithoutSigpipe(std::string_view& bytes) {
 #ifdef _WIN32
+    if (errorsOnTheConsole()) {
+        return writeToTheConsole(bytes);
+    }
     return writeAll(kStandardError, bytes, WhenFull::kGiveUp);
 #else
     sigset_t pipeSignal;
@@ -83,12 +144,20 @@ int writeWithoutSigpipe(std::string_view& bytes) {
 // to tell it.
 void writeGathered() {
     std::string_view bytes(line.data(), lineUsed);
-    lineUsed = 0;
+    std::size_t kept = 0;
+#ifdef _WIN32
+    if (errorsOnTheConsole()) {
+        kept = unfinishedCharacter(bytes);
+        bytes.remove_suffix(kept);
+    }
+#endif
     if (!lineRefused && !bytes.empty()) {
         const std::size_t gathered = bytes.size();
         lineRefused = writeWithoutSigpipe(bytes) != 0;
         lineBytesOut += gathered - bytes.size();
     }
+    std::memmove(line.data(), line.data() + lineUsed - kept, kept);
+    lineUsed = kept;
 }
 
 void put(char c) {

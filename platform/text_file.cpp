@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -40,6 +41,40 @@ bool isAbsolute(std::string_view name) {
     const bool fromADrive =
         name.size() >= 3 && name[1] == ':' && (name[2] == '\\' || name[2] == '/');
     return fromADrive || name.starts_with("\\\\") || name.starts_with("//");
+}
+
+// UTF-16 as the system gives it, written as UTF-8 into `into`, which has
+// room for three bytes a unit: a pair of surrogates is one character of four
+// bytes, an unpaired one the three bytes of its value. Returns the length.
+std::size_t writtenAsUtf8(const wchar_t* wide, std::size_t units, char* into) {
+    std::size_t length = 0;
+    const auto out = [&](unsigned value) { into[length++] = static_cast<char>(value); };
+    for (std::size_t i = 0; i < units; ++i) {
+        char32_t character = static_cast<char16_t>(wide[i]);
+        const bool paired = character >= 0xd800U && character <= 0xdbffU && i + 1 < units &&
+                            wide[i + 1] >= 0xdc00 && wide[i + 1] <= 0xdfff;
+        if (paired) {
+            character = 0x10000U + ((character - 0xd800U) << 10U) +
+                        (static_cast<char16_t>(wide[++i]) - 0xdc00U);
+        }
+        if (character < 0x80U) {
+            out(character);
+        } else if (character < 0x800U) {
+            out(0xc0U | character >> 6U);
+            out(0x80U | (character & 0x3fU));
+        } else if (character < 0x10000U) {
+            out(0xe0U | character >> 12U);
+            out(0x80U | (character >> 6U & 0x3fU));
+            out(0x80U | (character & 0x3fU));
+        } else {
+            out(0xf0U | character >> 18U);
+            out(0x80U | (character >> 12U & 0x3fU));
+            out(0x80U | (character >> 6U & 0x3fU));
+            out(0x80U | (character & 0x3fU));
+        }
+    }
+    into[length] = '\0';
+    return length;
 }
 #else
 int openForReading(const std::string& path) { return open(path.c_str(), O_RDONLY | O_CLOEXEC); }
@@ -127,12 +162,18 @@ FileBytes readFileBytes(const std::string& path) {
 CurrentFolder::CurrentFolder() {
     // With no buffer the system allocates one of the length needed (with
     // malloc, whose failure reaches no handler of the run).
-    char* const folder = _getcwd(nullptr, 0);
-    if (folder != nullptr) {
-        memory_ = folder;
-        size_ = std::strlen(folder);
-        path_ = {folder, size_};
+    wchar_t* const wide = _wgetcwd(nullptr, 0);
+    if (wide == nullptr) {
+        return;
     }
+    const std::size_t units = std::wcslen(wide);
+    auto* const utf8 = static_cast<char*>(std::malloc(3 * units + 1));
+    if (utf8 != nullptr) {
+        memory_ = utf8;
+        size_ = writtenAsUtf8(wide, units, utf8);
+        path_ = {utf8, size_};
+    }
+    std::free(wide);
 }
 
 CurrentFolder::~CurrentFolder() { std::free(memory_); }

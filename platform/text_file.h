@@ -33,7 +33,9 @@ struct FileBytes {
 // with this object, apart from the memory the run's data come from: however
 // deep the folder (its path may be far longer than PATH_MAX), finding its
 // name changes nothing else the run does, at any memory limit, and no
-// failure to find it reaches the run's out-of-memory handler.
+// failure to find it reaches the run's out-of-memory handler. On Windows
+// the path is the system's own, in UTF-16, written as UTF-8 (an unpaired
+// surrogate as the three bytes it would have).
 class CurrentFolder {
 public:
     CurrentFolder();

@@ -585,6 +585,22 @@ TEST(Diagnostics, TerminalOpenedAsDevTtySharesTheOutput) {
                                    cannotRead(pathIn(dir, "reads.txt"), kNoSuchFile)));
 }
 
+#else
+
+// Windows gives a folder's name in UTF-16, letters outside the ANSI code
+// page included: in a file, standard error has it in UTF-8, as it is.
+TEST(Diagnostics, FolderOutsideTheAnsiCodePageIsToldInUtf8) {
+    const ScratchDir dir;
+    const std::string folder = "caf\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac \xd0\x96";
+    std::filesystem::create_directory(dir.path / std::u8string(folder.begin(), folder.end()));
+    const RunResult run = runRycheck(dir, {.arguments = {"x"}, .folder = folder});
+    EXPECT_EQ(run.status, 1) << run.command;
+    EXPECT_EQ(run.output, kNoGenomeMessage) << run.command;
+    const std::string shown = folderName(dir) + "\\" + folder;
+    EXPECT_EQ(run.errors,
+              argumentsLine(shown) + cannotRead(shown + "\\genome_file.txt", kNoSuchFile));
+}
+
 #endif
 
 }  // namespace

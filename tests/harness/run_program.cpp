@@ -43,8 +43,13 @@ std::string joined(const std::vector<std::string>& arguments) {
 // starts with one, so the whole command is quoted once more.
 std::string commandLine(const ScratchDir& dir, const RunOptions& options, const std::string& output,
                         const std::string& errors) {
-    std::string command = "\"cd /d \"" + nativePath(dir.path.string()) + "\" && \"" +
-                          nativePath(RYCHECK_BINARY) + "\"" + joined(options.arguments);
+    std::string folder = nativePath(dir.path.string());
+    if (!options.folder.empty()) {
+        folder += '\\';
+        folder += nativePath(options.folder);
+    }
+    std::string command = "\"cd /d \"" + folder + "\" && \"" + nativePath(RYCHECK_BINARY) + "\"" +
+                          joined(options.arguments);
     if (!options.inputFromTest) {
         command += " <nul";
     }
@@ -52,6 +57,17 @@ std::string commandLine(const ScratchDir& dir, const RunOptions& options, const 
         command += " >\"" + output + "\"";
     }
     return command + (options.errorsWithOutput ? " 2>&1" : " 2>\"" + errors + "\"") + "\"";
+}
+
+// Runs `command` through the command processor; one that names a folder
+// of the test's in UTF-8 (RunOptions::folder), which may hold letters
+// outside the ANSI code page, through its wide API.
+int runCommand(const std::string& command, const RunOptions& options) {
+    if (options.folder.empty()) {
+        return std::system(command.c_str());
+    }
+    const std::u8string utf8(command.begin(), command.end());
+    return _wsystem(std::filesystem::path(utf8).wstring().c_str());
 }
 
 std::string undoPlatformOutput(const std::string& output) {
@@ -408,7 +424,7 @@ RunResult runOnce(const ScratchDir& dir, const RunOptions& options,
         const std::string output =
             options.outputPath.empty() ? capturedOutput : nativePath(options.outputPath);
         result.command = commandLine(dir, options, output, capturedErrors);
-        result.status = std::system(result.command.c_str());
+        result.status = runCommand(result.command, options);
         startError = errno;
         if (options.outputPath.empty()) {
             result.output = undoPlatformOutput(readWholeFile(capturedOutput));

@@ -42,14 +42,16 @@ struct RunOptions {
     bool errorsWithOutput = false;
     // ... or, POSIX only, to an open descriptor of the test.
     int errorsDescriptor = -1;
-    // The rest are POSIX only.
-    // The folder the program starts in, when not the run's own: an absolute
-    // path, or one inside the run's folder, taken one name at a time so that
-    // it may be longer than any path the system takes at once (FolderChain) ...
+    // The folder the program starts in, when not the run's own: one inside
+    // the run's folder, which POSIX takes one name at a time so that it may
+    // be longer than any path the system takes at once (FolderChain), and
+    // Windows in UTF-8 (the harness starts the program through the command
+    // processor's wide API then); or, POSIX only, an absolute path ...
     std::string folder = {};
-    // ... and which is removed once the program is in it, as a folder
-    // removed under a shell that is in it (it must be empty).
+    // ... and, POSIX only, which is removed once the program is in it, as a
+    // folder removed under a shell that is in it (it must be empty).
     bool folderRemoved = false;
+    // The rest are POSIX only.
     // When not 0, the program's address space is limited to this many bytes.
     std::size_t addressSpaceLimit = 0;
     // As root, run the program as the unprivileged user "nobody" (from a copy
