@@ -421,10 +421,23 @@ TEST(Diagnostics, FolderNamesAreQuotedSoThatNoByteActsOnTheTerminal) {
     }
 }
 
+// Why the C library cannot find a folder's path longer than the system
+// tells at once, where it cannot.
+const char* whyNoLongFolderPath() {
+    return runsThroughEmulator()
+               ? "qemu's user mode takes \"/\" for the folder it loads the program's "
+                 "libraries from (-L), so the C library's search for a long path never "
+                 "reaches the root"
+               : nullptr;
+}
+
 // A folder's path may be far longer than the longest the system tells at
 // once (4096 bytes here) and longer than a piece of a told line: it is told
 // whole, in a file whatever its length.
 TEST(Diagnostics, AFolderOfSixKilobytesIsToldWhole) {
+    if (const char* why = whyNoLongFolderPath()) {
+        GTEST_SKIP() << why;
+    }
     const ScratchDir dir;
     FolderChain chain(dir, std::string(200, 'd'), 30);
     ASSERT_TRUE(chain.made());
@@ -543,6 +556,9 @@ TEST(Diagnostics, AFullNonBlockingStandardErrorHoldsNothingUp) {
 // A line longer than a non-blocking pipe takes is cut where the pipe is
 // full: its first piece, 4096 bytes, gets in, and nothing more is waited for.
 TEST(Diagnostics, ALineLongerThanANonBlockingPipeTakesIsCutThere) {
+    if (const char* why = whyNoLongFolderPath()) {
+        GTEST_SKIP() << why;
+    }
     const ScratchDir dir;
     FolderChain chain(dir, std::string(200, 'd'), 30);
     ASSERT_TRUE(chain.made());
