@@ -54,7 +54,7 @@ constexpr std::array<bool, 256> kGenomeWhitespace = makeWhitespaceTable();
 void reportFailure(std::string_view message, const std::string& file_name, int error) {
     writeOutput(message);
     handOverOutput();
-    tellUser(texts::kCannotRead, {pathInCurrentFolder(file_name), std::strerror(error)});
+    tellUser(texts::kCannotRead, {currentFolder().pathOf(file_name), std::strerror(error)});
 }
 
 // The hints told so far, for telling them again at the end of the run. They
@@ -176,7 +176,7 @@ void tellHintsAgainOnTheTerminal() {
     }
     for (std::size_t i = 0; i < toldHintCount; ++i) {
         const ToldHint& hint = toldHints[i];
-        tellUser(texts::kHint, {{hint.file_name.data(), hint.length}, hint.kind});
+        tellUser(texts::kHint, {std::string_view(hint.file_name.data(), hint.length), hint.kind});
     }
 }
 

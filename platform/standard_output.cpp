@@ -63,9 +63,10 @@ void writeThrough(std::string_view bytes) {
     if (outputError != 0 || bytes.empty()) {
         return;
     }
-    outputError = writeAll(kStandardOutput, bytes);
+    const bool endsALine = bytes.back() == '\n';
+    outputError = writeAll(kStandardOutput, bytes, WhenFull::kWait);
     if (outputError == 0) {
-        lineLeftOpen = bytes.back() == '\n' ? 0 : 1;
+        lineLeftOpen = endsALine ? 0 : 1;
     }
 }
 
@@ -106,7 +107,7 @@ void writeWhenFull() {
 
 }  // namespace
 
-int writeAll(int stream, std::string_view bytes) {
+int writeAll(int stream, std::string_view& bytes, [[maybe_unused]] WhenFull whenFull) {
     while (!bytes.empty()) {
 #ifdef _WIN32
         // The standard streams are in text mode there: _write turns each LF
@@ -119,6 +120,9 @@ int writeAll(int stream, std::string_view bytes) {
 #else
         const ssize_t written = write(stream, bytes.data(), bytes.size());
         if (written < 0 && isEagain(errno)) {
+            if (whenFull == WhenFull::kGiveUp) {
+                return EAGAIN;
+            }
             pollfd out = {stream, POLLOUT, 0};
             poll(&out, 1, -1);
             continue;

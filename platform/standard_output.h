@@ -51,13 +51,21 @@ void handOverOutput();
 // Standard error, which shares the terminal or file, has ended that line.
 void noteTheLineEnded();
 
+// What a write does while a non-blocking stream takes nothing for now (a
+// full pipe or terminal, O_NONBLOCK left on by another program).
+enum class WhenFull {
+    kWait,    // waits until it takes more: standard output loses nothing
+    kGiveUp,  // gives up at once: a line for the user never holds the run up
+};
+
 // The program's one write loop, for standard output and standard error
 // alike (`stream` 1 or 2): goes on after an interrupted or short write, and
 // while a non-blocking stream takes nothing for now it waits until it takes
-// more. Returns 0 once every byte got out, else the system's error number.
-// Only write and poll are called: safe in a signal handler, and it
-// allocates nothing.
-[[nodiscard]] int writeAll(int stream, std::string_view bytes);
+// more, or gives up with EAGAIN (WhenFull::kGiveUp). Returns 0 once every
+// byte got out, else the system's error number; `bytes` is left holding what
+// did not get out. Only write and poll are called: safe in a signal handler,
+// and it allocates nothing.
+[[nodiscard]] int writeAll(int stream, std::string_view& bytes, WhenFull whenFull);
 
 // Hands `bytes` to the system at once, past the buffer above, in a way that
 // is safe in a signal handler and with no memory left: the key wait's prompt

@@ -4,6 +4,7 @@
 // in our own code, so a file gives the same result on every platform whichever
 // system wrote it.
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -25,13 +26,38 @@ struct FileBytes {
 // fails only on the first read (EISDIR).
 [[nodiscard]] FileBytes readFileBytes(const std::string& path);
 
-// The current folder's path, for telling the user where a file was looked
-// for; "." when the system cannot tell it (the folder was removed).
-[[nodiscard]] std::string currentFolder();
+// The current folder, for telling the user where a file was looked for:
+// its path as the system gives it, or "." where the system cannot tell it
+// (the folder was removed) or the memory for its name cannot be had. The
+// name is held in memory taken from the system for it alone and given back
+// with this object, apart from the memory the run's data come from: however
+// deep the folder (its path may be far longer than PATH_MAX), finding its
+// name changes nothing else the run does, at any memory limit, and no
+// failure to find it reaches the run's out-of-memory handler. On Windows
+// the path is the system's own, in UTF-16, written as UTF-8 (an unpaired
+// surrogate as the three bytes it would have).
+class CurrentFolder {
+public:
+    CurrentFolder();
+    ~CurrentFolder();
+    CurrentFolder(const CurrentFolder&) = delete;
+    CurrentFolder& operator=(const CurrentFolder&) = delete;
 
-// `name`, a path relative to the current folder, as a path from the root
-// (an absolute `name` as it is).
-[[nodiscard]] std::string pathInCurrentFolder(const std::string& name);
+    [[nodiscard]] std::string_view path() const { return path_; }
+
+    // `name`, a path relative to the folder, as a path from the root, in the
+    // pieces that make it one after the other: the folder, a separator
+    // unless the folder ends in one (the root), the name. An absolute
+    // `name` is the last piece alone.
+    [[nodiscard]] std::array<std::string_view, 3> pathOf(std::string_view name) const;
+
+private:
+    char* memory_ = nullptr;
+    std::size_t size_ = 0;
+    std::string_view path_ = ".";
+};
+
+[[nodiscard]] CurrentFolder currentFolder();
 
 // In text mode a byte of code 26 ends the text: what comes after it is not
 // read. Returns a view of `bytes` up to that byte, or of all of them.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,10 @@
 #include "test_files.h"
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include "job_control_shell.h"
 #include "read_stream.h"
@@ -324,10 +328,7 @@ TEST(Diagnostics, ControlCharactersInTheFolderAreEscaped) {
     const RunResult run = runRycheck(dir, {.arguments = {"x"}});
     const std::string shown = escaped(folderName(dir));
     ASSERT_NE(shown.find("-a\\x1b[2Jb\\x09c\\x7f"), std::string::npos) << shown;
-    EXPECT_EQ(run.errors,
-              toldLine("rycheck " RYCHECK_VERSION " takes no arguments and ignores them " +
-                       kSeeTheUsage + "; it reads genome_file.txt and reads.txt in " + shown) +
-                  cannotRead(shown + "/reads.txt", kNoSuchFile))
+    EXPECT_EQ(run.errors, argumentsLine(shown) + cannotRead(shown + "/reads.txt", kNoSuchFile))
         << run.command;
     EXPECT_EQ(run.status, 1);
 }
@@ -342,6 +343,306 @@ TEST(Diagnostics, TerminalShowsTheMessageAndTheReasonEachOnItsLine) {
     finish(run);
     EXPECT_EQ(run.output, withCrlf(kWorkedListing + kNoReadsMessage + "\n" +
                                    cannotRead(pathIn(dir, "reads.txt"), kNoSuchFile)));
+}
+
+// How a folder's bytes are shown: each case a folder of that name, its
+// bytes as the line shows them after the folder above it.
+struct QuotingCase {
+    const char* name;
+    std::string folder;
+    std::string shown;
+};
+
+// The \x escape of each byte of `bytes`.
+std::string byteEscapes(std::string_view bytes) {
+    std::string shown;
+    for (const char c : bytes) {
+        const char digits[] = "0123456789abcdef";
+        const auto byte = static_cast<unsigned char>(c);
+        shown += "\\x";
+        shown += digits[byte >> 4U];
+        shown += digits[byte & 0xfU];
+    }
+    return shown;
+}
+
+// Every byte from `first` to `last` with `between` after each; shown, each
+// byte escaped.
+QuotingCase eachByteEscaped(const char* name, int first, int last, std::string_view between) {
+    QuotingCase c{name, "", ""};
+    for (int byte = first; byte <= last; ++byte) {
+        const std::string one(1, static_cast<char>(byte));
+        c.folder += one + std::string(between);
+        c.shown += byteEscapes(one) + std::string(between);
+    }
+    return c;
+}
+
+std::vector<QuotingCase> quotingCases() {
+    std::vector<QuotingCase> cases = {
+        // A backslash is shown doubled before what reads as an escape, so
+        // that a name that holds "\x1b" is not shown as one that holds ESC.
+        {"a backslash and x1b", "a\\x1bb", "a\\\\x1bb"},
+        {"ESC",
+         "a\x1b"
+         "b",
+         "a\\x1bb"},
+        {"a backslash before an escaped byte and before a backslash", "a\\\x1b \\\\b",
+         "a\\\\\\x1b \\\\\\b"},
+        {"a backslash before x and no two hex digits, and at the end", "\\b \\xg1 \\x1 \\",
+         "\\b \\xg1 \\x1 \\"},
+        {"a backslash before x and two upper-case hex digits", "\\xAB", "\\\\xAB"},
+        {"a title set by 8-bit controls in UTF-8",
+         "x\xc2\x9d"
+         "0;TITLE\xc2\x9c",
+         "x\\xc2\\x9d0;TITLE\\xc2\\x9c"},
+        {"a raw CSI",
+         "a\x9b"
+         "2J",
+         "a\\x9b2J"},
+        {"UTF-8 letters", "caf\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x98\x80",
+         "caf\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x98\x80"},
+        {"the first and the last character past the C1 controls", "\xc2\xa0 \xf4\x8f\xbf\xbf",
+         "\xc2\xa0 \xf4\x8f\xbf\xbf"},
+        {"overlong forms", "\xc0\xaf \xe0\x80\xaf \xf0\x80\x80\xaf",
+         "\\xc0\\xaf \\xe0\\x80\\xaf \\xf0\\x80\\x80\\xaf"},
+        {"a surrogate and a value past U+10FFFF", "\xed\xa0\x80 \xf4\x90\x80\x80",
+         "\\xed\\xa0\\x80 \\xf4\\x90\\x80\\x80"},
+        {"characters cut short", "\xe6\x97 \xf0\x9f\x98 \xc3", "\\xe6\\x97 \\xf0\\x9f\\x98 \\xc3"},
+        {"Latin-1", "caf\xe9", "caf\\xe9"},
+    };
+    cases.push_back(eachByteEscaped("each byte below the space", 1, 0x1f, ""));
+    cases.push_back(eachByteEscaped("DEL", 0x7f, 0x7f, ""));
+    cases.push_back(eachByteEscaped("each byte from 80 alone", 0x80, 0xbf, "a"));
+    cases.push_back(eachByteEscaped("each byte from C0 alone", 0xc0, 0xff, "a"));
+    QuotingCase printable{"the rest of ASCII", "", ""};
+    for (char c = ' '; c < 0x7f; ++c) {
+        if (c != '/' && c != '\\') {
+            printable.folder += c;
+        }
+    }
+    printable.shown = printable.folder;
+    cases.push_back(printable);
+    QuotingCase c1{"each C1 control in UTF-8", "", ""};
+    for (int second = 0x80; second <= 0x9f; ++second) {
+        const std::string character = {'\xc2', static_cast<char>(second)};
+        c1.folder += character;
+        c1.shown += byteEscapes(character);
+    }
+    cases.push_back(c1);
+    return cases;
+}
+
+// Nothing told can drive a terminal, and what is shown tells a folder's
+// bytes apart: tellUser's contract, for each case.
+TEST(Diagnostics, FolderNamesAreQuotedSoThatNoByteActsOnTheTerminal) {
+    for (const QuotingCase& c : quotingCases()) {
+        const ScratchDir dir;
+        std::filesystem::create_directory(dir.path / c.folder);
+        const RunResult run =
+            runRycheck(dir, {.arguments = {"x"}, .folder = c.folder, .seconds = 20});
+        EXPECT_EQ(run.status, 1) << c.name << ": " << run.command;
+        EXPECT_EQ(run.errors,
+                  argumentsLine(folderName(dir) + "/" + c.shown) +
+                      cannotRead(folderName(dir) + "/" + c.shown + "/genome_file.txt", kNoSuchFile))
+            << c.name;
+    }
+}
+
+// Why the C library cannot find a folder's path longer than the system
+// tells at once, where it cannot.
+const char* whyNoLongFolderPath() {
+    return runsThroughEmulator()
+               ? "qemu's user mode takes \"/\" for the folder it loads the program's "
+                 "libraries from (-L), so the C library's search for a long path never "
+                 "reaches the root"
+               : nullptr;
+}
+
+// A folder's path may be far longer than the longest the system tells at
+// once (4096 bytes here) and longer than a piece of a told line: it is told
+// whole, in a file whatever its length.
+TEST(Diagnostics, AFolderOfSixKilobytesIsToldWhole) {
+    if (const char* why = whyNoLongFolderPath()) {
+        GTEST_SKIP() << why;
+    }
+    const ScratchDir dir;
+    FolderChain chain(dir, std::string(200, 'd'), 30);
+    ASSERT_TRUE(chain.made());
+    chain.write("genome_file.txt", kWorkedGenome);
+    const std::string folder = folderName(dir) + "/" + chain.path();
+    ASSERT_GT(folder.size(), 6000U);
+    const RunResult run = runRycheck(dir, {.arguments = {"x"}, .folder = chain.path()});
+    EXPECT_EQ(run.output, kWorkedListing + kNoReadsMessage) << run.command;
+    EXPECT_EQ(run.status, 1) << run.command;
+    EXPECT_EQ(run.errors, argumentsLine(folder) + cannotRead(folder + "/reads.txt", kNoSuchFile));
+}
+
+// A folder removed under the run has no path the system can tell: "." stands
+// for it. The root's path is "/" and takes no second separator.
+TEST(Diagnostics, RemovedFolderAndTheRootAreToldAsTheyAre) {
+    const ScratchDir dir;
+    std::filesystem::create_directory(dir.path / "gone");
+    const RunResult removed =
+        runRycheck(dir, {.arguments = {"x"}, .folder = "gone", .folderRemoved = true});
+    EXPECT_EQ(removed.output, kNoGenomeMessage) << removed.command;
+    EXPECT_EQ(removed.status, 1) << removed.command;
+    EXPECT_EQ(removed.errors, argumentsLine(".") + cannotRead("./genome_file.txt", kNoSuchFile));
+
+    if (std::filesystem::exists("/genome_file.txt")) {
+        GTEST_SKIP() << "the root folder holds a genome_file.txt";
+    }
+    const RunResult root = runRycheck(dir, {.arguments = {"x"}, .folder = "/"});
+    EXPECT_EQ(root.output, kNoGenomeMessage) << root.command;
+    EXPECT_EQ(root.status, 1) << root.command;
+    EXPECT_EQ(root.errors, argumentsLine("/") + cannotRead("/genome_file.txt", kNoSuchFile));
+}
+
+// In one file with the output, a told line gets a line end first only after
+// a message that left its line open: the arguments' line, told before any
+// output, starts the file.
+TEST(Diagnostics, ALineToldBeforeAnyOutputStartsTheSharedFile) {
+    const ScratchDir dir(kWorkedGenome, kWorkedReads);
+    const RunResult run = runRycheck(dir, {.arguments = {"x"}, .errorsWithOutput = true});
+    EXPECT_EQ(run.output, argumentsLine(folderName(dir)) + kWorkedOutput) << run.command;
+    EXPECT_EQ(run.status, 0) << run.command;
+}
+
+// A pipe for standard error whose write end is non-blocking, as a parent
+// may leave it, and that nobody reads while the program runs: of one page,
+// 4096 bytes, the least a pipe holds, and full before the program starts
+// when `full` says so.
+struct NonBlockingErrors {
+    int ends[2] = {-1, -1};
+    std::size_t filled = 0;
+    bool onePage = false;  // Linux sets a pipe's size (F_SETPIPE_SZ)
+
+    explicit NonBlockingErrors(bool full) {
+        if (pipe(ends) != 0) {
+            return;
+        }
+        fcntl(ends[1], F_SETFL, fcntl(ends[1], F_GETFL) | O_NONBLOCK);
+#ifdef F_SETPIPE_SZ
+        onePage = fcntl(ends[1], F_SETPIPE_SZ, 4096) == 4096;
+#endif
+        const std::string filler(4096, '.');
+        while (full) {
+            const ssize_t written = write(ends[1], filler.data(), filler.size());
+            if (written <= 0) {
+                break;
+            }
+            filled += static_cast<std::size_t>(written);
+        }
+    }
+    ~NonBlockingErrors() {
+        for (const int end : ends) {
+            if (end >= 0) {
+                close(end);
+            }
+        }
+    }
+    NonBlockingErrors(const NonBlockingErrors&) = delete;
+    NonBlockingErrors& operator=(const NonBlockingErrors&) = delete;
+
+    // Runs the program with standard error into the pipe; the test keeps
+    // no write end, and reads what the pipe holds once the program has ended.
+    RunResult run(const ScratchDir& dir, const std::string& folder = {}) {
+        RunResult result = runRycheck(
+            dir,
+            {.arguments = {"x"}, .errorsDescriptor = ends[1], .folder = folder, .seconds = 20});
+        close(ends[1]);
+        ends[1] = -1;
+        std::string held;
+        readFrom(ends[0], held, {.quietMilliseconds = 1000});
+        told = held.substr(std::min(filled, held.size()));
+        return result;
+    }
+    std::string told;  // what the program's lines put in the pipe
+};
+
+// A full non-blocking standard error neither holds the run up nor changes
+// it: the output and the status are those of a run with nowhere to tell,
+// and the lines are dropped.
+TEST(Diagnostics, AFullNonBlockingStandardErrorHoldsNothingUp) {
+    const ScratchDir complete(kWorkedGenome, kWorkedReads);
+    const ScratchDir noGenome;
+    const struct {
+        const ScratchDir& dir;
+        std::string output;
+        int status;
+    } cases[] = {{complete, kWorkedOutput, 0}, {noGenome, kNoGenomeMessage, 1}};
+    for (const auto& c : cases) {
+        NonBlockingErrors errors(true);
+        ASSERT_GT(errors.filled, 0U);
+        const RunResult run = errors.run(c.dir);
+        EXPECT_EQ(run.status, c.status) << run.command;
+        EXPECT_EQ(run.output, c.output) << run.command;
+        EXPECT_EQ(errors.told, "") << run.command;
+    }
+}
+
+// A line longer than a non-blocking pipe takes is cut where the pipe is
+// full: its first piece, 4096 bytes, gets in, and nothing more is waited for.
+TEST(Diagnostics, ALineLongerThanANonBlockingPipeTakesIsCutThere) {
+    if (const char* why = whyNoLongFolderPath()) {
+        GTEST_SKIP() << why;
+    }
+    const ScratchDir dir;
+    FolderChain chain(dir, std::string(200, 'd'), 30);
+    ASSERT_TRUE(chain.made());
+    chain.write("genome_file.txt", kWorkedGenome);
+    chain.write("reads.txt", kWorkedReads);
+    NonBlockingErrors errors(false);
+    if (!errors.onePage) {
+        GTEST_SKIP() << "the system sets no pipe's size";
+    }
+    const RunResult run = errors.run(dir, chain.path());
+    EXPECT_EQ(run.status, 0) << run.command;
+    EXPECT_EQ(run.output, kWorkedOutput) << run.command;
+    EXPECT_EQ(errors.told, argumentsLine(folderName(dir) + "/" + chain.path()).substr(0, 4096));
+}
+
+// A NUL byte anywhere in a file sets off its hint, far past its first
+// block of reading too.
+TEST(Diagnostics, NulByteFarIntoAFileGetsItsHint) {
+    const std::string far(std::size_t{1} << 20, '\n');
+    const ScratchDir genome(kWorkedGenome + far + "\0\n"s, "ACC\n");
+    const RunResult inGenome = runRycheck(genome);
+    EXPECT_TRUE(sameText(inGenome.output, outputFor(kWorkedBases + "\0"s, {"ACC"})));
+    EXPECT_EQ(inGenome.errors, hint(kGenomeFile, kNulBytesKind)) << inGenome.command;
+    const std::string longRead(std::size_t{1} << 20, 'A');
+    const ScratchDir reads(kWorkedGenome, longRead + "\0\n"s);
+    const RunResult inReads = runRycheck(reads);
+    EXPECT_TRUE(sameText(inReads.output, outputFor(kWorkedBases, {longRead + "\0"s})));
+    EXPECT_EQ(inReads.errors, hint(kReadsFile, kNulBytesKind)) << inReads.command;
+}
+
+// Standard error opened as /dev/tty on standard output's terminal is that
+// terminal, under another name: the message's line is ended there too.
+TEST(Diagnostics, TerminalOpenedAsDevTtySharesTheOutput) {
+    const ScratchDir dir;
+    dir.write("genome_file.txt", kWorkedGenome);
+    TerminalRun run = startOnTerminal(dir, {.errorsToDevTty = true});
+    EXPECT_EQ(nextEvent(run), exitedWithTheTerminalBack(1));
+    finish(run);
+    EXPECT_EQ(run.output, withCrlf(kWorkedListing + kNoReadsMessage + "\n" +
+                                   cannotRead(pathIn(dir, "reads.txt"), kNoSuchFile)));
+}
+
+#else
+
+// Windows gives a folder's name in UTF-16, letters outside the ANSI code
+// page included: in a file, standard error has it in UTF-8, as it is.
+TEST(Diagnostics, FolderOutsideTheAnsiCodePageIsToldInUtf8) {
+    const ScratchDir dir;
+    const std::string folder = "caf\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac \xd0\x96";
+    std::filesystem::create_directory(dir.path / std::u8string(folder.begin(), folder.end()));
+    const RunResult run = runRycheck(dir, {.arguments = {"x"}, .folder = folder});
+    EXPECT_EQ(run.status, 1) << run.command;
+    EXPECT_EQ(run.output, kNoGenomeMessage) << run.command;
+    const std::string shown = folderName(dir) + "\\" + folder;
+    EXPECT_EQ(run.errors,
+              argumentsLine(shown) + cannotRead(shown + "\\genome_file.txt", kNoSuchFile));
 }
 
 #endif

@@ -128,11 +128,7 @@ TEST(EndToEnd, ArgumentsAreIgnored) {
         const RunResult run = runRycheck(dir, {.arguments = arguments});
         EXPECT_EQ(run.output, kWorkedOutput) << run.command;
         EXPECT_EQ(run.status, 0) << run.command;
-        EXPECT_EQ(run.errors,
-                  toldLine("rycheck " RYCHECK_VERSION " takes no arguments and ignores them " +
-                           kSeeTheUsage + "; it reads genome_file.txt and reads.txt in " +
-                           folderName(dir)))
-            << run.command;
+        EXPECT_EQ(run.errors, argumentsLine(folderName(dir))) << run.command;
     }
 }
 

@@ -186,6 +186,89 @@ TEST(HostileInput, LongReadCompletesInTwiceItsLength) {
     EXPECT_EQ(run.errors, "");
 }
 
+// Memory that runs out while standard output is a full device: standard
+// error tells both, that memory ran out and that the output failed.
+TEST(HostileInput, OutOfMemoryIntoAFullDeviceTellsTheWriteErrorToo) {
+    if (const char* why = whyNoAddressSpaceLimit()) {
+        GTEST_SKIP() << why;
+    }
+    const ScratchDir dir(std::string(std::size_t{48} << 20, 'A'), "ACC\n");
+    const RunResult run = runRycheck(
+        dir, {.outputPath = "/dev/full", .addressSpaceLimit = std::size_t{1} << 30, .seconds = 60});
+    EXPECT_EQ(run.status, 1) << run.command;
+    EXPECT_EQ(run.errors, kGenomeTooLargeTold + toldLine("write error: No space left on device"));
+}
+
+// In a folder 1 MiB deep, its path far past what the system tells at once,
+// at every address-space limit from one too small to load the program to
+// one that holds the whole path: an argument changes nothing, neither the
+// output nor the status, and its line is told whole or with "." for the
+// folder; a missing genome gets its one message, however its line fares.
+TEST(HostileInput, AnArgumentChangesNothingAtAnyMemoryLimitInADeepFolder) {
+    if (const char* why = whyNoAddressSpaceLimit()) {
+        GTEST_SKIP() << why;
+    }
+    const ScratchDir dir;
+    const std::size_t levels = (std::size_t{1} << 20) / 255 + 1;
+    FolderChain complete(dir, std::string(254, 'c'), levels);
+    FolderChain noGenome(dir, std::string(254, 'n'), levels);
+    ASSERT_TRUE(complete.made() && noGenome.made());
+    complete.write("genome_file.txt", kWorkedGenome);
+    complete.write("reads.txt", kWorkedReads);
+    const std::string completeFolder = folderName(dir) + "/" + complete.path();
+    const std::string noGenomeFolder = folderName(dir) + "/" + noGenome.path();
+    // Up to 8 MiB past the first limit that completes the run: a whole name
+    // of 1 MiB needs at most twice that room more.
+    constexpr std::size_t kStep = std::size_t{128} << 10;
+    constexpr std::size_t kPastCompletion = std::size_t{8} << 20;
+    bool toldWhole = false;
+    std::size_t firstComplete = 0;
+    std::size_t limit = std::size_t{4} << 20;
+    for (; limit < (std::size_t{64} << 20) && !toldWhole &&
+           (firstComplete == 0 || limit < firstComplete + kPastCompletion);
+         limit += kStep) {
+        for (const FolderChain* chain : {&complete, &noGenome}) {
+            const std::string& folder = chain == &complete ? completeFolder : noGenomeFolder;
+            const RunOptions plain = {.folder = chain->path(), .addressSpaceLimit = limit};
+            RunOptions withArgument = plain;
+            withArgument.arguments = {"x"};
+            const RunResult without = runRycheck(dir, plain);
+            const RunResult with = runRycheck(dir, withArgument);
+            const std::string at = " at " + std::to_string(limit) + " bytes";
+            EXPECT_EQ(with.status, without.status) << with.command << at;
+            EXPECT_EQ(with.output, without.output) << with.command << at;
+            if (without.status == 127) {
+                continue;  // the system could not load the program
+            }
+            const std::string whole = argumentsLine(folder);
+            const std::string shortened = argumentsLine(".");
+            const bool toldFirst =
+                with.errors == whole + without.errors || with.errors == shortened + without.errors;
+            EXPECT_TRUE(toldFirst) << with.command << at << ": " << with.errors.substr(0, 200);
+            if (chain == &noGenome) {
+                // One message, never two: its own, or where even the output's
+                // buffer cannot be had, the memory's.
+                EXPECT_EQ(without.status, 1) << at;
+                const bool toldWhere =
+                    (without.output == kNoGenomeMessage &&
+                     (without.errors == cannotRead(folder + "/genome_file.txt", kNoSuchFile) ||
+                      without.errors == cannotRead("./genome_file.txt", kNoSuchFile))) ||
+                    (without.output == kGenomeTooLargeMessage &&
+                     without.errors == kGenomeTooLargeTold);
+                EXPECT_TRUE(toldWhere)
+                    << at << ": " << without.output << "; " << without.errors.substr(0, 200);
+            } else {
+                if (without.status == 0 && firstComplete == 0) {
+                    firstComplete = limit;
+                }
+                toldWhole = without.status == 0 && with.errors.starts_with(whole);
+            }
+        }
+    }
+    EXPECT_TRUE(toldWhole) << "no limit below " << limit
+                           << " bytes completes the run and tells the whole folder";
+}
+
 #endif
 
 }  // namespace

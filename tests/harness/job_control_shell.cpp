@@ -102,6 +102,13 @@ void report(int events, const std::string& line) {
             tcsetpgrp(STDIN_FILENO, getpid());
         }
     }
+    if (start.errorsToDevTty) {
+        const int terminal = open("/dev/tty", O_WRONLY);
+        if (terminal < 0 || dup2(terminal, STDERR_FILENO) < 0) {
+            _exit(126);
+        }
+        close(terminal);
+    }
     sigset_t blocked;
     sigemptyset(&blocked);
     for (const int signal_number : start.blockedSignals) {

@@ -36,6 +36,8 @@ struct Start {
                                                // stay as the program left them
     bool outputToSecondTerminal = false;       // standard output on a terminal of its own, whose
                                                // other side is TerminalRun::secondTerminal
+    bool errorsToDevTty = false;               // standard error opened as /dev/tty: the same
+                                               // terminal under another name
 };
 
 // What the stand-in shell reports, one line per event, and the terminal's

@@ -43,8 +43,13 @@ std::string joined(const std::vector<std::string>& arguments) {
 // starts with one, so the whole command is quoted once more.
 std::string commandLine(const ScratchDir& dir, const RunOptions& options, const std::string& output,
                         const std::string& errors) {
-    std::string command = "\"cd /d \"" + nativePath(dir.path.string()) + "\" && \"" +
-                          nativePath(RYCHECK_BINARY) + "\"" + joined(options.arguments);
+    std::string folder = nativePath(dir.path.string());
+    if (!options.folder.empty()) {
+        folder += '\\';
+        folder += nativePath(options.folder);
+    }
+    std::string command = "\"cd /d \"" + folder + "\" && \"" + nativePath(RYCHECK_BINARY) + "\"" +
+                          joined(options.arguments);
     if (!options.inputFromTest) {
         command += " <nul";
     }
@@ -52,6 +57,17 @@ std::string commandLine(const ScratchDir& dir, const RunOptions& options, const 
         command += " >\"" + output + "\"";
     }
     return command + (options.errorsWithOutput ? " 2>&1" : " 2>\"" + errors + "\"") + "\"";
+}
+
+// Runs `command` through the command processor; one that names a folder
+// of the test's in UTF-8 (RunOptions::folder), which may hold letters
+// outside the ANSI code page, through its wide API.
+int runCommand(const std::string& command, const RunOptions& options) {
+    if (options.folder.empty()) {
+        return std::system(command.c_str());
+    }
+    const std::u8string utf8(command.begin(), command.end());
+    return _wsystem(std::filesystem::path(utf8).wstring().c_str());
 }
 
 #else
@@ -86,6 +102,33 @@ void redirect(int stream, const char* path, int flags) {
         _exit(126);
     }
     close(file);
+}
+
+// Enters `folder`, an absolute path at once, a relative one a name at a
+// time; removes it after, when `removed` says so.
+void enterFolder(const std::string& folder, bool removed) {
+    std::string last;
+    if (folder.front() == '/') {
+        last = folder;
+        if (chdir(folder.c_str()) != 0) {
+            _exit(126);
+        }
+    } else {
+        for (std::size_t start = 0; start < folder.size();) {
+            const std::size_t end = std::min(folder.find('/', start), folder.size());
+            last = folder.substr(start, end - start);
+            if (!last.empty() && chdir(last.c_str()) != 0) {
+                _exit(126);
+            }
+            start = end + 1;
+        }
+    }
+    // Linux removes a folder that a process is in; it stays its working
+    // folder, by no name.
+    const std::string fromInside = folder.front() == '/' ? folder : "../" + last;
+    if (removed && rmdir(fromInside.c_str()) != 0) {
+        _exit(126);
+    }
 }
 
 // As root, the rest of the run belongs to "nobody".
@@ -174,6 +217,11 @@ std::string describe(const ScratchDir& dir, const RunOptions& options, const std
     if (options.addressSpaceLimit != 0) {
         command += " (address space " + std::to_string(options.addressSpaceLimit) + ")";
     }
+    if (!options.folder.empty()) {
+        command += " (in the folder " + std::to_string(options.folder.size()) +
+                   " bytes long: " + options.folder.substr(0, 100) +
+                   (options.folderRemoved ? ", removed)" : ")");
+    }
     if (options.unprivileged) {
         command += " (as nobody)";
     }
@@ -223,6 +271,9 @@ void execRycheck(const ScratchDir& dir, const RunOptions& options, const std::st
         }
     } else if (!errorsPath.empty()) {
         redirect(STDERR_FILENO, errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
+    }
+    if (!options.folder.empty()) {
+        enterFolder(options.folder, options.folderRemoved);
     }
     // As a shell started plainly starts a program: every signal at its
     // default, whatever the test process ignores itself (SIGPIPE) or was
@@ -395,7 +446,7 @@ RunResult runOnce(const ScratchDir& dir, const RunOptions& options,
         const std::string output =
             options.outputPath.empty() ? capturedOutput : nativePath(options.outputPath);
         result.command = commandLine(dir, options, output, capturedErrors);
-        result.status = std::system(result.command.c_str());
+        result.status = runCommand(result.command, options);
         startError = errno;
         if (options.outputPath.empty()) {
             result.output = undoPlatformOutput(readWholeFile(capturedOutput));

@@ -43,6 +43,15 @@ struct RunOptions {
     bool errorsWithOutput = false;
     // ... or, POSIX only, to an open descriptor of the test.
     int errorsDescriptor = -1;
+    // The folder the program starts in, when not the run's own: one inside
+    // the run's folder, which POSIX takes one name at a time so that it may
+    // be longer than any path the system takes at once (FolderChain), and
+    // Windows in UTF-8 (the harness starts the program through the command
+    // processor's wide API then); or, POSIX only, an absolute path ...
+    std::string folder = {};
+    // ... and, POSIX only, which is removed once the program is in it, as a
+    // folder removed under a shell that is in it (it must be empty).
+    bool folderRemoved = false;
     // The rest are POSIX only.
     // When not 0, the program's address space is limited to this many bytes.
     std::size_t addressSpaceLimit = 0;

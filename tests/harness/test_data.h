@@ -60,19 +60,27 @@ inline const std::string kReadsTooLargeMessage =
 // A line the program tells on standard error.
 inline std::string toldLine(const std::string& line) { return "rycheck: " + line + "\n"; }
 
-// Where the line for arguments given sends the user for the usage: the
-// manual page, or on Windows the README beside the program.
-#ifdef _WIN32
-inline const std::string kSeeTheUsage = "(see README.md)";
-#else
-inline const std::string kSeeTheUsage = "(see man rycheck)";
-#endif
-
 // The line for an input that could not be opened or read: its path, the
 // system's reason.
 inline std::string cannotRead(const std::string& path, const std::string& reason) {
     return toldLine(path + ": " + reason);
 }
+
+#ifdef RYCHECK_VERSION
+// The line for arguments given, with the folder the files are read in as
+// it is shown, and where it sends the user for the usage: the manual page,
+// or on Windows the README beside the program. For the tests that run the
+// program, built knowing its version.
+inline std::string argumentsLine(const std::string& folder) {
+#ifdef _WIN32
+    const std::string usage = "(see README.md)";
+#else
+    const std::string usage = "(see man rycheck)";
+#endif
+    return toldLine("rycheck " RYCHECK_VERSION " takes no arguments and ignores them " + usage +
+                    "; it reads genome_file.txt and reads.txt in " + folder);
+}
+#endif
 
 // Memory ran out: standard output's message told on standard error too.
 inline const std::string kGenomeTooLargeTold =

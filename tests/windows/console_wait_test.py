@@ -22,6 +22,10 @@ where CASE is one of
     reader-gone      no console: standard output a pipe whose reader has
                      gone is a failed write, status 1, which standard error
                      does not report (as elsewhere, where SIGPIPE ends it)
+    wide-folder      in a folder named with letters outside the ANSI code
+                     page, the console shows what standard error tells with
+                     those letters as they are (wine, in a UTF-8 locale,
+                     shows the console's text in UTF-8)
 
 Wine draws its console with escape sequences between the characters, spaces
 as cursor moves included, so the text is compared without them and without
@@ -42,9 +46,9 @@ PROMPT = "Pressanykeytocontinue"
 SECONDS = 30
 
 
-def plain(raw):
+def plain(raw, encoding="latin-1"):
     """What the console showed, without escape sequences, carriage returns or spaces."""
-    text = raw.decode("latin-1")
+    text = raw.decode(encoding, errors="replace")
     text = re.sub(r"\x1b\[[0-9;?]*[ -/]*[@-~]", "", text)
     text = re.sub(r"\x1b[@-_]", "", text)
     return text.replace("\r", "").replace(" ", "")
@@ -53,11 +57,15 @@ def plain(raw):
 class Console:
     """rycheck.exe under wine on a pseudo-terminal, in a folder of its own."""
 
-    def __init__(self, wine, command, folder, output_file=None, input_file=None):
+    def __init__(self, wine, command, folder, output_file=None, input_file=None, locale=None):
         self.raw = b""
         self.pid, self.terminal = pty.fork()
         if self.pid == 0:
             os.chdir(folder)
+            if locale:
+                os.environ["LANG"] = locale
+                os.environ.pop("LC_ALL", None)
+                os.environ.pop("LC_CTYPE", None)
             if output_file:
                 out = os.open(output_file, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
                 os.dup2(out, 1)
@@ -175,6 +183,22 @@ def no_reads_file(wine, program, folder, report):
              % told, console)
 
 
+def wide_folder(wine, program, folder, report):
+    inner = os.path.join(folder, "caf\u00e9 \u65e5\u672c \u0416")
+    os.mkdir(inner)
+    console = Console(wine, [program, "x"], inner, locale="C.UTF-8")
+    status = console.wait(SECONDS)
+    if status != 1:
+        fail("status %s, not 1, without genome_file.txt" % status, console)
+    # The console wraps a line longer than its 80 columns: its line ends
+    # are not the program's.
+    shown = plain(console.raw, "utf-8").replace("\n", "")
+    told = plain(windows_path(inner).encode("utf-8"), "utf-8")
+    for wanted in ("reads.txtin" + told + "The", told + "\\genome_file.txt:Nosuchfileordirectory"):
+        if wanted not in shown:
+            fail("the console does not show %r" % wanted, console)
+
+
 def reader_gone(wine, program, folder, report):
     reader, writer = os.pipe()
     os.close(reader)
@@ -199,7 +223,8 @@ def main():
             shutil.copy(os.path.join(examples, name), folder)
         cases = {"in-console": in_console, "output-to-file": output_to_file,
                  "output-to-nul": output_to_nul, "input-from-file": input_from_file,
-                 "no-reads-file": no_reads_file, "reader-gone": reader_gone}
+                 "no-reads-file": no_reads_file, "reader-gone": reader_gone,
+                 "wide-folder": wide_folder}
         cases[case](wine, program, folder, report)
     finally:
         shutil.rmtree(folder, ignore_errors=True)
