@@ -82,11 +82,13 @@ inline std::string argumentsLine(const std::string& folder) {
 }
 #endif
 
-// Memory ran out: standard output's message told on standard error too.
-inline const std::string kGenomeTooLargeTold =
-    toldLine("The genome file is too large for the available memory.");
-inline const std::string kReadsTooLargeTold =
-    toldLine("The read file is too large for the available memory.");
+// Memory ran out: standard output's message told on standard error too,
+// less its tab.
+inline std::string toldLessItsTab(const std::string& message) {
+    return toldLine(message.substr(0, message.size() - 1));
+}
+inline const std::string kGenomeTooLargeTold = toldLessItsTab(kGenomeTooLargeMessage);
+inline const std::string kReadsTooLargeTold = toldLessItsTab(kReadsTooLargeMessage);
 
 // The hint for a file plainly of another kind.
 inline std::string hint(const std::string& file, const std::string& kind) {
