@@ -105,6 +105,13 @@ case "$case" in
         done
         ;;
     file-limit)
+        # Under a lower limit that the tests were given, which the wrapper
+        # keeps, its own cannot be seen (status 77: skipped).
+        given=$(ulimit -f)
+        if [ "$given" != unlimited ] && [ "$given" -lt 524288 ]; then
+            echo "skipped: the tests were given a limit on file sizes below 256 MiB (ulimit -f $given)"
+            exit 77
+        fi
         run 0 runaway
         [ "$status" = 0 ] || fail "status $status, not 0"
         grep -qx "255 MiB: 0" "$work/out" || fail "a file of 255 MiB was stopped"
