@@ -13,12 +13,15 @@
 
 #ifndef _WIN32
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
 #include <csignal>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "job_control_shell.h"
 #include "run_program.h"
@@ -33,8 +36,34 @@ TEST(Harness, RunThatWritesToAFileWithoutEndIsStoppedAtTheLimit) {
     EXPECT_NONFATAL_FAILURE(run = runRycheck(dir, {.arguments = {"write-sparse-forever"},
                                                    .program = RYCHECK_STAND_IN,
                                                    .seconds = 20}),
-                            "256 MiB or more to one stream");
+                            "MiB or more to one stream, the most a test lets a run write");
     EXPECT_EQ(run.status, -SIGXFSZ) << run.command;
+}
+
+// A lower limit on file sizes that the tests were given (ulimit -f, a build
+// daemon's) stays, and stops the run there: the run is not refused for want
+// of the privilege to raise it. Tried in a child, whose limit can be
+// lowered for good.
+TEST(Harness, LowerFileLimitThatTheTestsWereGivenStaysAndStopsTheRun) {
+    const ScratchDir dir;
+    constexpr rlim_t kGiven = rlim_t{4} << 20;
+    const int status = statusOfChild([&] {
+        const rlimit given = {kGiven, kGiven};
+        if (setrlimit(RLIMIT_FSIZE, &given) != 0) {
+            _exit(2);
+        }
+        RunResult run;
+        EXPECT_NONFATAL_FAILURE(run = runRycheck(dir, {.arguments = {"write-sparse-forever"},
+                                                       .program = RYCHECK_STAND_IN,
+                                                       .seconds = 20}),
+                                "4 MiB or more to one stream");
+        std::error_code noFile;
+        const bool stoppedThere =
+            run.status == -SIGXFSZ &&
+            std::filesystem::file_size(dir.file("captured-stdout"), noFile) <= kGiven && !noFile;
+        _exit(stoppedThere && !testing::Test::HasFailure() ? 0 : 1);
+    });
+    EXPECT_EQ(status, 0) << "the run under a limit of 4 MiB on file sizes was not stopped there";
 }
 
 TEST(Harness, RunThatWritesToAPipeWithoutEndIsStoppedAtTheLimit) {

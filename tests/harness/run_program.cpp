@@ -96,10 +96,19 @@ std::vector<std::string> programCommand(const std::vector<std::string>& argument
     return command;
 }
 
+// In the child, before the program runs: why it cannot be started, on
+// standard error as far as it is set up (the run's own, once redirected, so
+// that the test shows it), then status 126.
+[[noreturn]] void cannotStart(const std::string& what) {
+    const std::string why = "run_program: cannot " + what + ": " + std::strerror(errno) + "\n";
+    [[maybe_unused]] const ssize_t told = write(STDERR_FILENO, why.data(), why.size());
+    _exit(126);
+}
+
 void redirect(int stream, const char* path, int flags) {
     const int file = open(path, flags, 0644);
     if (file < 0 || dup2(file, stream) < 0) {
-        _exit(126);
+        cannotStart(std::string("open ") + path);
     }
     close(file);
 }
@@ -136,7 +145,28 @@ void dropPrivileges() {
     const passwd* nobody = getpwnam("nobody");
     if (nobody == nullptr || setgroups(0, nullptr) != 0 || setgid(nobody->pw_gid) != 0 ||
         setuid(nobody->pw_uid) != 0) {
-        _exit(126);
+        cannotStart("run as nobody");
+    }
+}
+
+// No file larger than kLargestOutput, nor than the limit this process was
+// given when that is lower (ulimit -f, or a build daemon's): a process
+// without privilege may not raise it, nor may root in a container that
+// withholds CAP_SYS_RESOURCE.
+rlimit largestFileLimit() {
+    rlimit given = {};
+    getrlimit(RLIMIT_FSIZE, &given);
+    const rlim_t most = std::min<rlim_t>(kLargestOutput, given.rlim_cur);
+    return {most, most};
+}
+
+// Sets the limits of every process the tests start: largestFileLimit(), and
+// no core dump.
+void limitFilesAndCores() {
+    const rlimit largestFile = largestFileLimit();
+    const rlimit noCore = {0, 0};
+    if (setrlimit(RLIMIT_FSIZE, &largestFile) != 0 || setrlimit(RLIMIT_CORE, &noCore) != 0) {
+        cannotStart("set the limits on file sizes and core dumps");
     }
 }
 
@@ -230,14 +260,20 @@ std::string describe(const ScratchDir& dir, const RunOptions& options, const std
 
 #endif
 
-// A run that reached kLargestOutput fails its test, whatever the test
-// itself checks: the limit stopped it, not its own end. Only the head of
-// what it wrote is kept.
-void failAtTheLimit(RunResult& result, bool reached) {
+// How much, as the message of a run stopped there says it.
+std::string sizeText(std::uintmax_t bytes) {
+    return bytes >= (std::uintmax_t{1} << 20) ? std::to_string(bytes >> 20) + " MiB"
+                                              : std::to_string(bytes) + " bytes";
+}
+
+// A run that reached kLargestOutput, or the limit on file sizes when that
+// is lower, fails its test, whatever the test itself checks: the limit
+// stopped it, not its own end. Only the head of what it wrote is kept.
+void failAtTheLimit(RunResult& result, bool reached, std::uintmax_t most = kLargestOutput) {
     if (reached || result.output.size() >= kLargestOutput ||
         result.errors.size() >= kLargestOutput) {
-        ADD_FAILURE() << "rycheck wrote " << (kLargestOutput >> 20)
-                      << " MiB or more to one stream, the most a test lets a run write, and was "
+        ADD_FAILURE() << "rycheck wrote " << sizeText(most)
+                      << " or more to one stream, the most a test lets a run write, and was "
                          "stopped there: "
                       << result.command;
     }
@@ -252,14 +288,14 @@ void failAtTheLimit(RunResult& result, bool reached) {
 void execRycheck(const ScratchDir& dir, const RunOptions& options, const std::string& errorsPath,
                  const std::string& binary) {
     if (chdir(dir.path.c_str()) != 0) {
-        _exit(126);
+        cannotStart("enter " + dir.path.string());
     }
     if (!options.inputFromTest) {
         redirect(STDIN_FILENO, "/dev/null", O_RDONLY);
     }
     if (options.outputDescriptor >= 0) {
         if (dup2(options.outputDescriptor, STDOUT_FILENO) < 0) {
-            _exit(126);
+            cannotStart("hand on standard output");
         }
     } else if (!options.outputPath.empty()) {
         redirect(STDOUT_FILENO, options.outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
@@ -267,7 +303,7 @@ void execRycheck(const ScratchDir& dir, const RunOptions& options, const std::st
     if (options.errorsWithOutput || options.errorsDescriptor >= 0) {
         const int errors = options.errorsWithOutput ? STDOUT_FILENO : options.errorsDescriptor;
         if (dup2(errors, STDERR_FILENO) < 0) {
-            _exit(126);
+            cannotStart("hand on standard error");
         }
     } else if (!errorsPath.empty()) {
         redirect(STDERR_FILENO, errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
@@ -287,11 +323,7 @@ void execRycheck(const ScratchDir& dir, const RunOptions& options, const std::st
     }
     // A run that writes without end is stopped at the limit (by SIGXFSZ),
     // and a signal that dumps core leaves no core behind.
-    const rlimit largestFile = {kLargestOutput, kLargestOutput};
-    const rlimit noCore = {0, 0};
-    if (setrlimit(RLIMIT_FSIZE, &largestFile) != 0 || setrlimit(RLIMIT_CORE, &noCore) != 0) {
-        _exit(126);
-    }
+    limitFilesAndCores();
     if (options.addressSpaceLimit != 0) {
         const rlimit limit = {options.addressSpaceLimit, options.addressSpaceLimit};
         setrlimit(RLIMIT_AS, &limit);
@@ -328,11 +360,7 @@ int statusOfChild(const std::function<void()>& body, int seconds) {
         return -1;
     }
     if (child == 0) {
-        const rlimit largestFile = {kLargestOutput, kLargestOutput};
-        const rlimit noCore = {0, 0};
-        if (setrlimit(RLIMIT_FSIZE, &largestFile) != 0 || setrlimit(RLIMIT_CORE, &noCore) != 0) {
-            _exit(126);
-        }
+        limitFilesAndCores();
         body();
         _exit(0);
     }
@@ -409,7 +437,8 @@ RunResult finishRun(StartedRun& run) {
     if (!run.options.errorsWithOutput && run.options.errorsDescriptor < 0) {
         result.errors = readWholeFile(run.capturedErrors, kLargestOutput);
     }
-    failAtTheLimit(result, result.status == -SIGXFSZ || pipeFull);
+    failAtTheLimit(result, result.status == -SIGXFSZ || pipeFull,
+                   pipeFull ? kLargestOutput : largestFileLimit().rlim_cur);
     return result;
 }
 

@@ -19,10 +19,14 @@
 #
 # No file written under it may grow past 256 MiB (ulimit -f counts blocks of
 # 512 bytes in a POSIX shell), so that a test program, or a rycheck.exe it
-# starts, that writes without end stops there instead of filling the disk.
+# starts, that writes without end stops there instead of filling the disk;
+# nor past a lower limit that the tests were given, which stays.
 wine=$1
 shift
-ulimit -f 524288
+limit=$(ulimit -f)
+if [ "$limit" = unlimited ] || [ "$limit" -gt 524288 ]; then
+    ulimit -f 524288
+fi
 scratch=$(mktemp -d "$PWD/wine-start.XXXXXX") || exit 1
 trap 'rm -rf "$scratch"' EXIT
 trap 'exit 129' HUP

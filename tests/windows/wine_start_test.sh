@@ -8,6 +8,11 @@
 # stream and ends with a status, or prints on standard error and hangs, or
 # writes a file past the wrapper's limit of 256 MiB.
 # SCRATCH is a folder in the build tree for the case's files.
+#
+# A process is signalled only while its ID is sure to be its own: the
+# wrapper, this script's child, while it cannot have ended (see the case
+# errors-as-they-come). The stand-in is no child of this script, so it is
+# never signalled: its hang ends when this script tells it to, or ends.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 scratch=$1
@@ -28,8 +33,11 @@ fi
 echo "program: $*"
 echo "program's error" >&2
 if [ "$ENDING" = hang ]; then
-    echo $$ >"$WORK/hanging"
-    exec sleep 30
+    # Until the test writes a line to the FIFO "hold", or closes it by its
+    # end, whichever way it ends: a hang no longer than the test's.
+    : >"$WORK/hanging"
+    read -r _ <"$WORK/hold"
+    exit 0
 fi
 if [ "$ENDING" = runaway ]; then
     # One byte at the end of a file of 255 MiB, then of 257 MiB: sparse, so
@@ -97,6 +105,13 @@ case "$case" in
         done
         ;;
     file-limit)
+        # Under a lower limit that the tests were given, which the wrapper
+        # keeps, its own cannot be seen (status 77: skipped).
+        given=$(ulimit -f)
+        if [ "$given" != unlimited ] && [ "$given" -lt 524288 ]; then
+            echo "skipped: the tests were given a limit on file sizes below 256 MiB (ulimit -f $given)"
+            exit 77
+        fi
         run 0 runaway
         [ "$status" = 0 ] || fail "status $status, not 0"
         grep -qx "255 MiB: 0" "$work/out" || fail "a file of 255 MiB was stopped"
@@ -107,19 +122,27 @@ case "$case" in
         ;;
     errors-as-they-come)
         # The program hangs after its first lines: both streams' lines are
-        # through while it hangs. Stopped by SIGTERM, the wrapper ends once
-        # the program does, with the status of SIGTERM and its scratch folder
-        # removed.
+        # through while it hangs. Sent SIGTERM, the wrapper ends once the
+        # program does, with the status of SIGTERM (not the program's, 0) and
+        # its scratch folder removed. The program hangs until this script
+        # lets it go on the FIFO, which this script holds open for reading
+        # and writing (so that neither side's open waits for the other): until
+        # then the wrapper cannot end, and its ID is its own to signal.
+        mkfifo "$work/hold" || fail "no FIFO could be made"
+        exec 9<>"$work/hold"
         (cd "$work" && WORK="$work" SILENT_FAILURES=0 ENDING=hang \
-            exec sh "$here/wine_start.sh" "$work/wine" test.exe --flag >"$work/out" 2>"$work/err") &
+            exec sh "$here/wine_start.sh" "$work/wine" test.exe --flag >"$work/out" 2>"$work/err") \
+            9>&- &
         wrapper=$!
         for _ in $(seq 100); do
-            [ -s "$work/hanging" ] && grep -qx "program's error" "$work/err" && break
+            [ -e "$work/hanging" ] && grep -qx "program's error" "$work/err" && break
             sleep 0.1
         done
+        [ -e "$work/hanging" ] || { exec 9>&-; wait "$wrapper"; fail "the program did not start"; }
         expect_passed_through
         kill -TERM "$wrapper"
-        kill -TERM "$(cat "$work/hanging")"
+        echo go >&9
+        exec 9>&-
         wait "$wrapper"
         status=$?
         [ "$status" = 143 ] || fail "status $status when stopped by SIGTERM, not 143"
