@@ -42,8 +42,8 @@ struct GenomeCase {
     Words words;
 };
 
-const Words kWorkedWords = {"rryyrryyrr", "ryyrryyrry", "yyrryyrryy"};
-
+// Among these, the worked example's twelve bases, written in the ways a
+// genome file may hold them, give its words (kWorkedWords, from test_data.h).
 const GenomeCase kGenomeCases[] = {
     {"empty file", "", {}},
     {"whitespace only", " \n\t\n", {}},
