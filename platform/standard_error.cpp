@@ -38,14 +38,17 @@ std::size_t lineUsed = 0;
 std::size_t lineBytesOut = 0;
 bool lineRefused = false;
 
-// Whether the line being told starts with a line end, 0 or 1 byte, and
-// whether that ends standard output's open line (the two share a terminal
-// or file).
+// Whether standard error shares standard output's terminal or file; whether
+// the line being told starts with a line end, 0 or 1 byte; and whether that
+// ends the open line of the stream the two share.
+bool sharesTheOutput = false;
 std::size_t lineEndFirst = 0;
 bool endsTheOutputsLine = false;
 
-// Whether the last line told got out in part only: the next starts with a
-// line end.
+// Whether the last line told got out in part only, where standard error
+// goes alone: the next starts with a line end. In a stream shared with the
+// output, standard output keeps that line open instead (its next write, or
+// the next line told, ends it).
 bool lastLineCut = false;
 
 #ifdef _WIN32
@@ -326,7 +329,8 @@ void startLine() {
     lineUsed = 0;
     lineBytesOut = 0;
     lineRefused = false;
-    endsTheOutputsLine = outputLineLeftOpen() && errorsShareTheOutput();
+    sharesTheOutput = errorsShareTheOutput();
+    endsTheOutputsLine = outputLineLeftOpen() && sharesTheOutput;
     lineEndFirst = endsTheOutputsLine || lastLineCut ? 1 : 0;
     if (lineEndFirst != 0) {
         put('\n');
@@ -344,8 +348,12 @@ void finishLine() {
             noteTheLineEnded();
         }
     }
-    if (lineBytesOut > lineEndFirst) {
-        lastLineCut = lineRefused;
+    if (lineBytesOut > lineEndFirst && lineRefused) {
+        if (sharesTheOutput) {
+            noteTheErrorsLineLeftOpen();
+        } else {
+            lastLineCut = true;
+        }
     }
 }
 
