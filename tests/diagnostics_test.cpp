@@ -349,6 +349,29 @@ TEST(Diagnostics, TerminalShowsTheMessageAndTheReasonEachOnItsLine) {
                                    cannotRead(pathIn(dir, "reads.txt"), kNoSuchFile)));
 }
 
+// In the background of a terminal that stops a job when it writes there
+// (stty tostop), a line is dropped, not a stop: the run goes on to its end
+// with its output in a file, as with 2>/dev/null, where it waited for fg.
+TEST(Diagnostics, ATerminalThatWouldStopTheRunInTheBackgroundGetsNoLine) {
+    const ScratchDir withHint(kWorkedGenome, linesOf(kFastqLines));
+    const ScratchDir noReads;
+    noReads.write("genome_file.txt", kWorkedGenome);
+    const struct {
+        const ScratchDir& dir;
+        std::string output;
+        int status;
+    } cases[] = {{withHint, outputFor(kWorkedBases, kFastqLines), 0},
+                 {noReads, kWorkedListing + kNoReadsMessage, 1}};
+    for (const auto& c : cases) {
+        TerminalRun run = startOnTerminal(
+            c.dir, {.outputToFile = true, .inBackground = true, .stopsBackgroundWrites = true});
+        EXPECT_EQ(nextEvent(run), exitedWithTheTerminalBack(c.status));
+        finish(run);
+        EXPECT_EQ(run.output, "");
+        EXPECT_TRUE(sameText(readWholeFile(c.dir.file("output.txt")), c.output));
+    }
+}
+
 // How a folder's bytes are shown: each case a folder of that name, its
 // bytes as the line shows them after the folder above it.
 struct QuotingCase {
