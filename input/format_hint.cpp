@@ -33,9 +33,23 @@ constexpr std::array kSignatures = {
     Signature{"\xef\xbb\xbf"sv, texts::kUtf8MarkKind},
 };
 
-// bzip2's "BZh" and the digit of its block size, 1 to 9.
+// bzip2's "BZh", the digit of its block size, 1 to 9, and the mark of what
+// follows: a block (the digits of pi, 31 41 59 26 53 59) or, in a file of
+// nothing, the stream's end (those of the square root of pi). "BZh" and a
+// digit alone may start a line of text.
 bool startsLikeBzip2(std::string_view text) {
-    return text.size() >= 4 && text.starts_with("BZh"sv) && text[3] >= '1' && text[3] <= '9';
+    if (text.size() < 10 || !text.starts_with("BZh"sv) || text[3] < '1' || text[3] > '9') {
+        return false;
+    }
+    const std::string_view mark = text.substr(4, 6);
+    return mark == "\x31\x41\x59\x26\x53\x59"sv || mark == "\x17\x72\x45\x38\x50\x90"sv;
+}
+
+// A zstd file may start with a skippable frame (pzstd's first, which tells
+// its frames' sizes): 50 to 5F, then 2A 4D 18.
+bool startsLikeZstdSkippableFrame(std::string_view text) {
+    return text.size() >= 4 && (static_cast<unsigned char>(text[0]) & 0xf0U) == 0x50U &&
+           text.substr(1, 3) == "\x2a\x4d\x18"sv;
 }
 
 // What a file's first bytes or any NUL byte tell, for either file; a NUL
@@ -49,6 +63,9 @@ std::string_view encodingHint(std::string_view text) {
     }
     if (startsLikeBzip2(text)) {
         return texts::kBzip2Kind;
+    }
+    if (startsLikeZstdSkippableFrame(text)) {
+        return texts::kZstdKind;
     }
     if (text.find('\0') != std::string_view::npos) {
         return texts::kNulBytesKind;

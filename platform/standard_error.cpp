@@ -38,14 +38,17 @@ std::size_t lineUsed = 0;
 std::size_t lineBytesOut = 0;
 bool lineRefused = false;
 
-// Whether the line being told starts with a line end, 0 or 1 byte, and
-// whether that ends standard output's open line (the two share a terminal
-// or file).
+// Whether standard error shares standard output's terminal or file; whether
+// the line being told starts with a line end, 0 or 1 byte; and whether that
+// ends the open line of the stream the two share.
+bool sharesTheOutput = false;
 std::size_t lineEndFirst = 0;
 bool endsTheOutputsLine = false;
 
-// Whether the last line told got out in part only: the next starts with a
-// line end.
+// Whether the last line told got out in part only, where standard error
+// goes alone: the next starts with a line end. In a stream shared with the
+// output, standard output keeps that line open instead (its next write, or
+// the next line told, ends it).
 bool lastLineCut = false;
 
 #ifdef _WIN32
@@ -106,12 +109,35 @@ int writeToTheConsole(std::string_view& bytes) {
 
 #endif
 
+#ifndef _WIN32
+
+// Whether standard error is the terminal of a job in the background that
+// the terminal stops when it writes (stty tostop): SIGTTOU would stop the
+// program at the write until the shell brought it to the front. Not where
+// the job may write all the same, SIGTTOU ignored or blocked (`mask`).
+bool terminalStopsTheWrite(const sigset_t& mask) {
+    if (isatty(kStandardError) == 0 || sigismember(&mask, SIGTTOU) == 1) {
+        return false;
+    }
+    struct sigaction action = {};
+    termios settings = {};
+    const pid_t front = tcgetpgrp(kStandardError);
+    return front > 0 && front != getpgrp() && sigaction(SIGTTOU, nullptr, &action) == 0 &&
+           action.sa_handler != SIG_IGN && tcgetattr(kStandardError, &settings) == 0 &&
+           (settings.c_lflag & static_cast<tcflag_t>(TOSTOP)) != 0;
+}
+
+#endif
+
 // A line for the user must not change how the run ends: where standard
 // error is a pipe whose reader has gone, the write would raise SIGPIPE and
 // end the program by it. So SIGPIPE is held back for the write, and one that
 // the write raised is taken away again; one that came from elsewhere stays.
 // Nor may it hold the run up: a stream that takes nothing for now gets
-// nothing more. Returns 0, or the system's error number; `bytes` keeps what
+// nothing more, and nor does a terminal that would stop the program for the
+// write, in the background under stty tostop; SIGTTOU is held back too, so
+// that a job sent to the background just before the write is not stopped
+// by it either. Returns 0, or the system's error number; `bytes` keeps what
 // did not get out.
 int writeWithoutSigpipe(std::string_view& bytes) {
 #ifdef _WIN32
@@ -123,8 +149,14 @@ int writeWithoutSigpipe(std::string_view& bytes) {
     sigset_t pipeSignal;
     sigemptyset(&pipeSignal);
     sigaddset(&pipeSignal, SIGPIPE);
+    sigset_t heldBack = pipeSignal;
+    sigaddset(&heldBack, SIGTTOU);
     sigset_t before;
-    sigprocmask(SIG_BLOCK, &pipeSignal, &before);
+    sigprocmask(SIG_BLOCK, &heldBack, &before);
+    if (terminalStopsTheWrite(before)) {
+        sigprocmask(SIG_SETMASK, &before, nullptr);
+        return EAGAIN;
+    }
     sigset_t pending;
     sigpending(&pending);
     const bool alreadyPending = sigismember(&pending, SIGPIPE) == 1;
@@ -326,7 +358,8 @@ void startLine() {
     lineUsed = 0;
     lineBytesOut = 0;
     lineRefused = false;
-    endsTheOutputsLine = outputLineLeftOpen() && errorsShareTheOutput();
+    sharesTheOutput = errorsShareTheOutput();
+    endsTheOutputsLine = outputLineLeftOpen() && sharesTheOutput;
     lineEndFirst = endsTheOutputsLine || lastLineCut ? 1 : 0;
     if (lineEndFirst != 0) {
         put('\n');
@@ -344,8 +377,12 @@ void finishLine() {
             noteTheLineEnded();
         }
     }
-    if (lineBytesOut > lineEndFirst) {
-        lastLineCut = lineRefused;
+    if (lineBytesOut > lineEndFirst && lineRefused) {
+        if (sharesTheOutput) {
+            noteTheErrorsLineLeftOpen();
+        } else {
+            lastLineCut = true;
+        }
     }
 }
 

@@ -18,7 +18,8 @@
 // reader that has gone (no SIGPIPE, no status), a full non-blocking pipe or
 // terminal, a failed write. A line cut that way after its first bytes got
 // out leaves its reader an unended line; the next line told starts with a
-// line end, so that it stands on its own.
+// line end, so that it stands on its own, and so does standard output's
+// next write where the two share the stream, should it come first.
 
 #include <array>
 #include <initializer_list>

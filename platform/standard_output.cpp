@@ -56,12 +56,22 @@ std::size_t used = 0;
 volatile std::sig_atomic_t outputError = 0;
 
 // Whether the last byte that got out ends no line: a message that ends in a
-// tab leaves its line open.
+// tab leaves its line open, and so does a line of standard error cut short
+// in the stream the two share, which the output then ends first.
 volatile std::sig_atomic_t lineLeftOpen = 0;
+volatile std::sig_atomic_t errorsLineLeftOpen = 0;
 
 void writeThrough(std::string_view bytes) {
     if (outputError != 0 || bytes.empty()) {
         return;
+    }
+    if (errorsLineLeftOpen != 0) {
+        std::string_view lineEnd = "\n";
+        outputError = writeAll(kStandardOutput, lineEnd, WhenFull::kWait);
+        if (outputError != 0) {
+            return;
+        }
+        errorsLineLeftOpen = 0;
     }
     const bool endsALine = bytes.back() == '\n';
     outputError = writeAll(kStandardOutput, bytes, WhenFull::kWait);
@@ -206,7 +216,15 @@ int outputErrorNumber() { return outputError; }
 
 bool outputLineLeftOpen() { return lineLeftOpen != 0; }
 
-void noteTheLineEnded() { lineLeftOpen = 0; }
+void noteTheLineEnded() {
+    lineLeftOpen = 0;
+    errorsLineLeftOpen = 0;
+}
+
+void noteTheErrorsLineLeftOpen() {
+    lineLeftOpen = 1;
+    errorsLineLeftOpen = 1;
+}
 
 void writeImmediately(std::string_view bytes) { writeThrough(bytes); }
 

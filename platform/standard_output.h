@@ -44,12 +44,19 @@ void handOverOutput();
 [[nodiscard]] int outputErrorNumber();
 
 // Whether the last byte that reached standard output ends no line (a
-// message ends in a tab), so that a line of standard error that shares its
-// terminal or file needs a line end first.
+// message ends in a tab), or standard error, which shares its terminal or
+// file, left a line of its own cut there: a line of standard error then
+// needs a line end first.
 [[nodiscard]] bool outputLineLeftOpen();
 
 // Standard error, which shares the terminal or file, has ended that line.
 void noteTheLineEnded();
+
+// Standard error, which shares the terminal or file, got only the start of
+// a line out there (a full non-blocking pipe took no more): the output's
+// next write starts with the line end that line lacks, so that the
+// output's bytes do not run on from it.
+void noteTheErrorsLineLeftOpen();
 
 // What a write does while a non-blocking stream takes nothing for now (a
 // full pipe or terminal, O_NONBLOCK left on by another program).

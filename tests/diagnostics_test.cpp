@@ -18,9 +18,13 @@
 
 #ifndef _WIN32
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <thread>
 
 #include "job_control_shell.h"
 #include "read_stream.h"
@@ -345,6 +349,29 @@ TEST(Diagnostics, TerminalShowsTheMessageAndTheReasonEachOnItsLine) {
                                    cannotRead(pathIn(dir, "reads.txt"), kNoSuchFile)));
 }
 
+// In the background of a terminal that stops a job when it writes there
+// (stty tostop), a line is dropped, not a stop: the run goes on to its end
+// with its output in a file, as with 2>/dev/null, where it waited for fg.
+TEST(Diagnostics, ATerminalThatWouldStopTheRunInTheBackgroundGetsNoLine) {
+    const ScratchDir withHint(kWorkedGenome, linesOf(kFastqLines));
+    const ScratchDir noReads;
+    noReads.write("genome_file.txt", kWorkedGenome);
+    const struct {
+        const ScratchDir& dir;
+        std::string output;
+        int status;
+    } cases[] = {{withHint, outputFor(kWorkedBases, kFastqLines), 0},
+                 {noReads, kWorkedListing + kNoReadsMessage, 1}};
+    for (const auto& c : cases) {
+        TerminalRun run = startOnTerminal(
+            c.dir, {.outputToFile = true, .inBackground = true, .stopsBackgroundWrites = true});
+        EXPECT_EQ(nextEvent(run), exitedWithTheTerminalBack(c.status));
+        finish(run);
+        EXPECT_EQ(run.output, "");
+        EXPECT_TRUE(sameText(readWholeFile(c.dir.file("output.txt")), c.output));
+    }
+}
+
 // How a folder's bytes are shown: each case a folder of that name, its
 // bytes as the line shows them after the folder above it.
 struct QuotingCase {
@@ -600,6 +627,56 @@ TEST(Diagnostics, ALineLongerThanANonBlockingPipeTakesIsCutThere) {
     EXPECT_EQ(run.status, 0) << run.command;
     EXPECT_EQ(run.output, kWorkedOutput) << run.command;
     EXPECT_EQ(errors.told, argumentsLine(folderName(dir) + "/" + chain.path()).substr(0, 4096));
+}
+
+// Whether `process` sleeps, as /proc tells (the state after the name in
+// its stat line): waiting in poll for room in a full pipe, for one.
+bool asleep(pid_t process) {
+    std::ifstream stat("/proc/" + std::to_string(process) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const std::size_t nameEnd = line.rfind(") ");
+    return nameEnd != std::string::npos && line.substr(nameEnd + 2, 1) == "S";
+}
+
+// Where standard error shares a non-blocking pipe with the output (2>&1),
+// a line cut there is ended before the output goes on: the listing's first
+// word starts a line of its own, not the cut line's last one.
+TEST(Diagnostics, ALineCutInAPipeSharedWithTheOutputIsEndedBeforeTheOutput) {
+    if (const char* why = whyNoLongFolderPath()) {
+        GTEST_SKIP() << why;
+    }
+    const ScratchDir dir;
+    FolderChain chain(dir, std::string(200, 'd'), 30);
+    ASSERT_TRUE(chain.made());
+    chain.write("genome_file.txt", kWorkedGenome);
+    chain.write("reads.txt", kWorkedReads);
+    NonBlockingErrors both(false);
+    if (!both.onePage) {
+        GTEST_SKIP() << "the system sets no pipe's size";
+    }
+    StartedRun started = startRycheck(dir, {.arguments = {"x"},
+                                            .outputDescriptor = both.ends[1],
+                                            .errorsDescriptor = both.ends[1],
+                                            .folder = chain.path(),
+                                            .seconds = 20});
+    close(both.ends[1]);
+    both.ends[1] = -1;
+    // The pipe holds the line's first piece, and the program sleeps until
+    // the pipe has room for its output: the rest of the line was refused.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    int held = 0;
+    while ((ioctl(both.ends[0], FIONREAD, &held) != 0 || held < 4096 || !asleep(started.program)) &&
+           std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::string shared;
+    EXPECT_EQ(readFrom(both.ends[0], shared, {.quietMilliseconds = 5000}), ReadEnd::kEnded);
+    const RunResult run = finishRun(started);
+    EXPECT_EQ(run.status, 0) << run.command;
+    EXPECT_EQ(shared, argumentsLine(folderName(dir) + "/" + chain.path()).substr(0, 4096) + "\n" +
+                          kWorkedOutput)
+        << run.command;
 }
 
 // A NUL byte anywhere in a file sets off its hint, far past its first

@@ -357,6 +357,10 @@ Change awaitChange(pid_t program, int commands, std::string& buffer, siginfo_t& 
     std::signal(SIGTTOU, SIG_IGN);  // to take the terminal back from the background
     termios shellSettings = {};
     tcgetattr(STDIN_FILENO, &shellSettings);
+    if (start.stopsBackgroundWrites) {
+        shellSettings.c_lflag |= TOSTOP;
+        tcsetattr(STDIN_FILENO, TCSANOW, &shellSettings);
+    }
     if (start.nonBlockingTerminal) {
         fcntl(STDIN_FILENO, F_SETFL, fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
     }

@@ -38,6 +38,8 @@ struct Start {
                                                // other side is TerminalRun::secondTerminal
     bool errorsToDevTty = false;               // standard error opened as /dev/tty: the same
                                                // terminal under another name
+    bool stopsBackgroundWrites = false;        // as after "stty tostop": a job in the background
+                                               // that writes to the terminal is stopped
 };
 
 // What the stand-in shell reports, one line per event, and the terminal's
