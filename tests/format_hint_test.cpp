@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -77,9 +78,17 @@ TEST(FormatHint, NamesWhatTheFirstBytesPlainlyShow) {
         {"@\nA\nA\n+", {}, {}},
         {"A\n@\nA\n+", {}, {}},
     };
+    // The documents are checked against the list of kinds (kHintKinds): a
+    // kind told but missing from it would escape those checks.
+    const auto listed = [](std::string_view kind) {
+        return kind.empty() || std::find(texts::kHintKinds.begin(), texts::kHintKinds.end(),
+                                         kind) != texts::kHintKinds.end();
+    };
     for (const auto& c : cases) {
         EXPECT_EQ(genomeFormatHint(c.text), c.genome) << testing::PrintToString(c.text);
         EXPECT_EQ(readsFormatHint(c.text), c.reads) << testing::PrintToString(c.text);
+        EXPECT_TRUE(listed(genomeFormatHint(c.text))) << genomeFormatHint(c.text);
+        EXPECT_TRUE(listed(readsFormatHint(c.text))) << readsFormatHint(c.text);
     }
 }
 
