@@ -46,10 +46,20 @@ bool startsLikeBzip2(std::string_view text) {
 }
 
 // A zstd file may start with a skippable frame (pzstd's first, which tells
-// its frames' sizes): 50 to 5F, then 2A 4D 18.
+// its frames' sizes): 50 to 5F, then 2A 4D 18, the size of what the frame
+// holds in four bytes, least significant first, and after that zstd's own
+// frame. Text that starts the same way (a line "T*M" and a control byte)
+// does not go on so.
 bool startsLikeZstdSkippableFrame(std::string_view text) {
-    return text.size() >= 4 && (static_cast<unsigned char>(text[0]) & 0xf0U) == 0x50U &&
-           text.substr(1, 3) == "\x2a\x4d\x18"sv;
+    if (text.size() < 8 || (static_cast<unsigned char>(text[0]) & 0xf0U) != 0x50U ||
+        text.substr(1, 3) != "\x2a\x4d\x18"sv) {
+        return false;
+    }
+    std::size_t held = 0;
+    for (std::size_t i = 8; i > 4; --i) {
+        held = held << 8U | static_cast<unsigned char>(text[i - 1]);
+    }
+    return held <= text.size() - 8 && text.substr(8 + held).starts_with("\x28\xb5\x2f\xfd"sv);
 }
 
 // What a file's first bytes or any NUL byte tell, for either file; a NUL

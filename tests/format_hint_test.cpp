@@ -44,8 +44,16 @@ TEST(FormatHint, NamesWhatTheFirstBytesPlainlyShow) {
         {"BZh9ACGTAC\nACGT", {}, {}},
         {"BZh9\n", {}, {}},
         // What pzstd makes: a skippable frame first, then zstd's own.
-        {"\x50\x2a\x4d\x18\x04\0\0\0"s, texts::kZstdKind, texts::kZstdKind},
-        {"\x5f\x2a\x4d\x18"s, texts::kZstdKind, texts::kZstdKind},
+        {"\x50\x2a\x4d\x18\x04\0\0\0\x1d\0\0\0\x28\xb5\x2f\xfd"s, texts::kZstdKind,
+         texts::kZstdKind},
+        {"\x5f\x2a\x4d\x18\0\0\0\0\x28\xb5\x2f\xfd"s, texts::kZstdKind, texts::kZstdKind},
+        {"\x50\x2a\x4d\x18\x04\0\0\0\x1d\0\0\0\x28\xb5\x2f"s, texts::kNulBytesKind,
+         texts::kNulBytesKind},
+        {"\x50\x2a\x4d\x18\x05\0\0\0\x1d\0\0\0\x28\xb5\x2f\xfd"s, texts::kNulBytesKind,
+         texts::kNulBytesKind},
+        // Text that starts as a skippable frame does, and holds no zstd frame
+        // where its size says.
+        {"T*M\x18$\x9f$$$AACCGACTAA\nGTC\nA\n", {}, {}},
         {"\x4f\x2a\x4d\x18\0"s, texts::kNulBytesKind, texts::kNulBytesKind},
         {"\x60\x2a\x4d\x18\0"s, texts::kNulBytesKind, texts::kNulBytesKind},
         {"\x50\x2a\x4d", {}, {}},
