@@ -608,6 +608,17 @@ TEST(Diagnostics, AFullNonBlockingStandardErrorHoldsNothingUp) {
     }
 }
 
+// The worked example's files in a folder some 6 KB deep, past the longest
+// path the system tells at once: a line that names it is longer than a
+// pipe's page.
+struct DeepWorkedExample {
+    explicit DeepWorkedExample(const ScratchDir& dir) : chain(dir, std::string(200, 'd'), 30) {
+        chain.write("genome_file.txt", kWorkedGenome);
+        chain.write("reads.txt", kWorkedReads);
+    }
+    FolderChain chain;
+};
+
 // A line longer than a non-blocking pipe takes is cut where the pipe is
 // full: its first piece, 4096 bytes, gets in, and nothing more is waited for.
 TEST(Diagnostics, ALineLongerThanANonBlockingPipeTakesIsCutThere) {
@@ -615,10 +626,9 @@ TEST(Diagnostics, ALineLongerThanANonBlockingPipeTakesIsCutThere) {
         GTEST_SKIP() << why;
     }
     const ScratchDir dir;
-    FolderChain chain(dir, std::string(200, 'd'), 30);
-    ASSERT_TRUE(chain.made());
-    chain.write("genome_file.txt", kWorkedGenome);
-    chain.write("reads.txt", kWorkedReads);
+    DeepWorkedExample deep(dir);
+    ASSERT_TRUE(deep.chain.made());
+    const FolderChain& chain = deep.chain;
     NonBlockingErrors errors(false);
     if (!errors.onePage) {
         GTEST_SKIP() << "the system sets no pipe's size";
@@ -647,10 +657,9 @@ TEST(Diagnostics, ALineCutInAPipeSharedWithTheOutputIsEndedBeforeTheOutput) {
         GTEST_SKIP() << why;
     }
     const ScratchDir dir;
-    FolderChain chain(dir, std::string(200, 'd'), 30);
-    ASSERT_TRUE(chain.made());
-    chain.write("genome_file.txt", kWorkedGenome);
-    chain.write("reads.txt", kWorkedReads);
+    DeepWorkedExample deep(dir);
+    ASSERT_TRUE(deep.chain.made());
+    const FolderChain& chain = deep.chain;
     NonBlockingErrors both(false);
     if (!both.onePage) {
         GTEST_SKIP() << "the system sets no pipe's size";
