@@ -91,44 +91,124 @@ TEST(Documentation, ReadmeHasTheSectionTheHintsPointTo) {
     EXPECT_NE(readme.find("\n## " + section + "\n"), std::string::npos) << section;
 }
 
-// Every kind of file a hint names has its command in the section the hint
-// sends the user to, on a line of its code: a kind added without one, or a
-// command dropped from the README, fails here. The commands themselves were
-// run as written on real files.
-TEST(Documentation, ReadmeHasACommandForEveryKindAHintNames) {
-    const std::map<std::string_view, std::vector<std::string>> commands = {
-        {texts::kGzipKind, {"zcat genome.fa.gz | ", "zcat reads.fq.gz | "}},
-        {texts::kBzip2Kind, {"bzcat reads.fq.bz2 | "}},
-        {texts::kXzKind, {"xzcat reads.fq.xz | "}},
-        {texts::kZstdKind, {"zstdcat reads.fq.zst | "}},
-        {texts::kZipKind, {"unzip -p reads.zip reads.fq | "}},
-        {texts::kUtf16Kind, {"iconv -f UTF-16 -t UTF-8 old.txt > ", "Get-Content old.txt | "}},
-        {texts::kUtf32Kind, {"iconv -f UTF-32 -t UTF-8 old.txt > ", "Get-Content old.txt | "}},
-        {texts::kUtf8MarkKind,
-         {"sed '1s/^\\xEF\\xBB\\xBF//' old.txt > ", "Get-Content old.txt | "}},
-        {texts::kNulBytesKind,
-         {"iconv -f UTF-16LE -t UTF-8 old.txt > ", "Get-Content -Encoding Unicode old.txt | "}},
-        {texts::kFastaHeaderKind, {"grep -v '^>' genome.fa > "}},
-        {texts::kFastaKind, {"awk '{ sub(/\\r$/, \"\") } /^>/ "}},
-        {texts::kFastqKind, {"awk 'NR % 4 == 2' reads.fq > "}},
-    };
-    const std::string readme = readDocument(RYCHECK_README);
-    const std::size_t from = readme.find("\n## From the files you have\n");
-    ASSERT_NE(from, std::string::npos);
-    std::istringstream section(readme.substr(from, readme.find("\n## ", from + 1) - from));
-    std::string code;
-    for (std::string line; std::getline(section, line);) {
-        if (line.starts_with("    ")) {
-            code += line.substr(4) + "\n";
+// A section of the README, from its heading to the next.
+std::string readmeSection(const std::string& readme, const std::string& title) {
+    const std::size_t from = readme.find("\n## " + title + "\n");
+    if (from == std::string::npos) {
+        return "";
+    }
+    return readme.substr(from, readme.find("\n## ", from + 1) - from);
+}
+
+// A section's code blocks, each line without its indent.
+std::vector<std::string> codeBlocks(const std::string& section) {
+    std::vector<std::string> blocks;
+    bool inBlock = false;
+    std::istringstream lines(section);
+    for (std::string line; std::getline(lines, line);) {
+        const bool code = line.starts_with("    ");
+        if (code && !inBlock) {
+            blocks.emplace_back();
+        }
+        if (code) {
+            blocks.back() += line.substr(4) + "\n";
+        }
+        inBlock = code;
+    }
+    return blocks;
+}
+
+// The one code block of a section that holds `text`; empty where none does.
+std::string blockHolding(const std::string& section, const std::string& text) {
+    for (const std::string& block : codeBlocks(section)) {
+        if (block.find(text) != std::string::npos) {
+            return block;
         }
     }
+    return "";
+}
+
+// Every kind of file a hint names is named in the README's "Standard error"
+// and has its command in the section the hint sends the user to, on a line
+// of its code: a kind added without either, or a command dropped from the
+// README, fails here. The commands themselves were run as written on real
+// files.
+TEST(Documentation, ReadmeNamesAndHasACommandForEveryKindAHintNames) {
+    struct KindInReadme {
+        std::string name;  // as "Standard error" names it
+        std::vector<std::string> commands;
+    };
+    const std::map<std::string_view, KindInReadme> kinds = {
+        {texts::kGzipKind, {"gzip", {"zcat genome.fa.gz | ", "zcat reads.fq.gz | "}}},
+        {texts::kBzip2Kind, {"bzip2", {"bzcat reads.fq.bz2 | "}}},
+        {texts::kXzKind, {"xz", {"xzcat reads.fq.xz | "}}},
+        {texts::kZstdKind, {"zstd", {"zstdcat reads.fq.zst | "}}},
+        {texts::kZipKind, {"a zip archive", {"unzip -p reads.zip reads.fq | "}}},
+        {texts::kUtf16Kind,
+         {"UTF-16", {"iconv -f UTF-16 -t UTF-8 old.txt > ", "Get-Content old.txt | "}}},
+        {texts::kUtf32Kind,
+         {"UTF-32", {"iconv -f UTF-32 -t UTF-8 old.txt > ", "Get-Content old.txt | "}}},
+        {texts::kUtf8MarkKind,
+         {"UTF-8 byte order mark",
+          {"sed '1s/^\\xEF\\xBB\\xBF//' old.txt > ", "Get-Content old.txt | "}}},
+        {texts::kNulBytesKind,
+         {"NUL bytes",
+          {"iconv -f UTF-16LE -t UTF-8 old.txt > ", "Get-Content -Encoding Unicode old.txt | "}}},
+        {texts::kFastaHeaderKind, {"FASTA header", {"grep -v '^>' genome.fa > "}}},
+        {texts::kFastaKind, {"FASTA", {"awk '{ sub(/\\r$/, \"\") } /^>/ "}}},
+        {texts::kFastqKind, {"FASTQ", {"awk 'NR % 4 == 2' reads.fq > "}}},
+    };
+    const std::string readme = readDocument(RYCHECK_README);
+    const std::string told = readmeSection(readme, "Standard error");
+    const std::size_t hints = told.find("\n- a hint at a file");
+    ASSERT_NE(hints, std::string::npos) << "README: \"Standard error\" lists no hint";
+    const std::size_t hintsEnd = std::min(told.find("\n\n", hints), told.find("\n- ", hints + 1));
+    const std::string hintItem = withSingleSpaces(told.substr(hints, hintsEnd - hints));
+    std::string code;
+    for (const std::string& block : codeBlocks(readmeSection(readme, "From the files you have"))) {
+        code += block;
+    }
+    ASSERT_FALSE(code.empty());
     for (const std::string_view kind : texts::kHintKinds) {
-        const auto found = commands.find(kind);
-        ASSERT_NE(found, commands.end()) << "no command known for the kind \"" << kind << '"';
-        for (const std::string& command : found->second) {
+        const auto found = kinds.find(kind);
+        ASSERT_NE(found, kinds.end()) << "no name and command known for the kind \"" << kind << '"';
+        const std::regex name("\\b" + found->second.name + "\\b");
+        EXPECT_TRUE(std::regex_search(hintItem, name))
+            << "the README's \"Standard error\" does not name \"" << found->second.name
+            << "\" among the hints";
+        for (const std::string& command : found->second.commands) {
             EXPECT_NE(code.find(command), std::string::npos)
                 << "the README has no \"" << command << "\" for a file that " << kind;
         }
+    }
+}
+
+// The outputs the README shows are the program's: the quick start's the
+// end of the examples' report, the worked example's its whole report for
+// the bases and reads the text names.
+TEST(Documentation, ReadmeShowsTheProgramsOwnOutput) {
+    const std::string readme = readDocument(RYCHECK_README);
+    const std::string total(texts::kWordCount);
+    const std::string quickStart = blockHolding(readmeSection(readme, "Quick start"), total);
+    ASSERT_FALSE(quickStart.empty()) << "README: the quick start shows no output";
+    const std::string examples =
+        readWholeFile(nativePath(RYCHECK_TEST_DATA "/examples_output.txt"));
+    EXPECT_TRUE(examples.ends_with(quickStart))
+        << "README: the quick start's output is not the end of tests/data/examples_output.txt:\n"
+        << quickStart;
+    const std::size_t count = quickStart.find(total) + total.size();
+    const std::string words = quickStart.substr(count, quickStart.find('\n', count) - count);
+    EXPECT_NE(withSingleSpaces(readme).find("prints the " + words + " words of"), std::string::npos)
+        << "README: the quick start does not say the examples' genome has " << words << " words";
+
+    const std::string prints = readmeSection(readme, "What it prints");
+    EXPECT_EQ(blockHolding(prints, total), kWorkedOutput) << "README: the worked example's output";
+    const std::string text = withSingleSpaces(prints);
+    EXPECT_NE(text.find("`genome_file.txt` holding `" + kWorkedBases + "`"), std::string::npos)
+        << "README: the worked example's bases";
+    for (const std::string& read : kWorkedReadLines) {
+        EXPECT_NE(text.find("`" + read + "`"), std::string::npos)
+            << "README: the worked example's read " << read;
     }
 }
 
