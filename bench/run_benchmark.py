@@ -8,6 +8,9 @@
     bench/run_benchmark.py --hardening-cost
                                       the hardened build against the same build
                                       without hardening, in paired runs
+    bench/run_benchmark.py --against BINARY
+                                      this build against another rycheck (the
+                                      build before a change), in paired runs
 
 Builds the Release binary and the generator (preset "bench"), makes each
 workload once (cached under build/bench/workloads), runs rycheck after a
@@ -106,23 +109,23 @@ def cpu_seconds(binary, folder):
     return usage.ru_utime + usage.ru_stime
 
 
-def hardening_cost(workloads, runs):
-    """The hardened build's CPU time over the unhardened one's, workload by
-    workload: the median of `runs` pairs, run one right after the other, in
-    turns, so that both meet the same state of the machine."""
-    build("bench-unhardened")
-    print(f"{'workload':<10}{'hardened s':>11}{'plain s':>9}{'ratio':>8}  (median of {runs} pairs)")
+def paired_cost(workloads, runs, other, labels):
+    """This build's CPU time over `other`'s, workload by workload: the median
+    of `runs` pairs, run one right after the other, in turns, so that both
+    meet the same state of the machine."""
+    mine, theirs = labels
+    print(f"{'workload':<10}{mine:>11}{theirs:>11}{'ratio':>8}  (median of {runs} pairs)")
     for name, folder in workloads:
         cpu_seconds(RYCHECK, folder)  # warm-up: the files are in the page cache afterwards
-        cpu_seconds(UNHARDENED, folder)
-        hardened, plain, ratios = [], [], []
+        cpu_seconds(other, folder)
+        this, that, ratios = [], [], []
         for turn in range(runs):
-            pair = (RYCHECK, UNHARDENED) if turn % 2 == 0 else (UNHARDENED, RYCHECK)
+            pair = (RYCHECK, other) if turn % 2 == 0 else (other, RYCHECK)
             seconds = {binary: cpu_seconds(binary, folder) for binary in pair}
-            hardened.append(seconds[RYCHECK])
-            plain.append(seconds[UNHARDENED])
-            ratios.append(seconds[RYCHECK] / seconds[UNHARDENED])
-        print(f"{name:<10}{statistics.median(hardened):>11.3f}{statistics.median(plain):>9.3f}"
+            this.append(seconds[RYCHECK])
+            that.append(seconds[other])
+            ratios.append(seconds[RYCHECK] / seconds[other])
+        print(f"{name:<10}{statistics.median(this):>11.3f}{statistics.median(that):>11.3f}"
               f"{statistics.median(ratios):>8.3f}", flush=True)
 
 
@@ -214,14 +217,25 @@ def main():
                         help="record the outputs' digests instead of checking them")
     parser.add_argument("--hardening-cost", action="store_true",
                         help="time the hardened build against an unhardened one (21 pairs)")
+    parser.add_argument("--against", metavar="BINARY", type=Path,
+                        help="time this build against another rycheck, such as the build "
+                             "before a change (21 pairs)")
     options = parser.parse_args()
     runs = options.runs or (1 if options.quick else 5)
 
     install_missing(["cmake", "ninja-build", "g++", "libbenchmark-dev", "time"])
     build()
-    if options.hardening_cost:
-        hardening_cost([(name, workload(name, quick(arguments) if options.quick else arguments))
-                        for name, (arguments, *_) in WORKLOADS.items()], options.runs or 21)
+    if options.hardening_cost or options.against:
+        workloads = [(name, workload(name, quick(arguments) if options.quick else arguments))
+                     for name, (arguments, *_) in WORKLOADS.items()]
+        if options.hardening_cost:
+            build("bench-unhardened")
+            paired_cost(workloads, options.runs or 21, UNHARDENED, ("hardened s", "plain s"))
+        else:
+            other = options.against.resolve()
+            if not os.access(other, os.X_OK):
+                sys.exit(f"{options.against}: not a program that can be run")
+            paired_cost(workloads, options.runs or 21, other, ("this s", "other s"))
         return
     digests = read_digests()
     changed = []
