@@ -290,8 +290,10 @@ TEST(Documentation, ManualPageGivesTheWordingOfEveryLineOnStandardError) {
 
 // Rendered for a terminal of 80 columns, as man does it, the page fits and
 // every literal text stands whole on one line: not hyphenated, its spaces
-// not stretched, so that a user who copies it gets the program's bytes. The
-// lines of its example are the program's own output for the example's files.
+// not stretched, so that a user who copies it gets the program's bytes; no
+// word or path is broken at a line's end either (groff turns hyphenation
+// back on after each example). The lines of its example are the program's
+// own output for the example's files.
 TEST(Documentation, ManualPageAt80ColumnsKeepsEveryLiteralWhole) {
     std::string warnings;
     std::vector<std::string> lines = renderedPage(warnings);
@@ -299,8 +301,10 @@ TEST(Documentation, ManualPageAt80ColumnsKeepsEveryLiteralWhole) {
         GTEST_SKIP() << warnings;
     }
     EXPECT_EQ(warnings, "");
+    const std::string hyphen = "\u2010";  // how man shows a hyphen in UTF-8
     for (std::string& line : lines) {
         EXPECT_LE(columns(line), 80U) << line;
+        EXPECT_FALSE(line.ends_with(hyphen)) << "a word broken at the line's end: " << line;
         line = line.substr(std::min(line.find_first_not_of(' '), line.size()));
     }
     const auto onALine = [&lines](const std::string& text) {
