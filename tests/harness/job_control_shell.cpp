@@ -53,7 +53,7 @@ bool readUntilEnough(int from, std::string& into, int milliseconds,
 }
 
 // Takes the next line of what `from` delivers, keeping the rest in `buffer`.
-bool readLine(int from, std::string& buffer, std::string& line, int milliseconds = 5000) {
+bool readLine(int from, std::string& buffer, std::string& line, int milliseconds) {
     if (!readUntil(from, buffer, "\n", milliseconds)) {
         return false;
     }
@@ -504,8 +504,8 @@ TerminalRun startOnTerminal(const ScratchDir& dir, const Start& start) {
     }
     // An orphaned program's ID is held by nobody: the test gets none.
     std::string line;
-    if (readLine(run.events, run.pending, line) && line.rfind("program ", 0) == 0 &&
-        !start.orphaned) {
+    if (readLine(run.events, run.pending, line, kAwaitMilliseconds) &&
+        line.rfind("program ", 0) == 0 && !start.orphaned) {
         run.program = std::stoi(line.substr(8));
     }
     return run;
@@ -537,16 +537,17 @@ void pauseFor(int milliseconds) {
 bool awaitPrompts(TerminalRun& run, std::size_t count) {
     std::size_t seen = 0;
     std::size_t searchFrom = 0;
-    return readUntilEnough(run.terminal, run.output, 5000, [&](std::string_view shown) {
-        for (std::size_t at = shown.find(kPrompt, searchFrom); at != std::string_view::npos;
-             at = shown.find(kPrompt, at + kPrompt.size())) {
-            ++seen;
-            searchFrom = at + kPrompt.size();
-        }
-        searchFrom = std::max(
-            searchFrom, shown.size() < kPrompt.size() ? 0 : shown.size() - kPrompt.size() + 1);
-        return seen >= count;
-    });
+    return readUntilEnough(
+        run.terminal, run.output, kAwaitMilliseconds, [&](std::string_view shown) {
+            for (std::size_t at = shown.find(kPrompt, searchFrom); at != std::string_view::npos;
+                 at = shown.find(kPrompt, at + kPrompt.size())) {
+                ++seen;
+                searchFrom = at + kPrompt.size();
+            }
+            searchFrom = std::max(
+                searchFrom, shown.size() < kPrompt.size() ? 0 : shown.size() - kPrompt.size() + 1);
+            return seen >= count;
+        });
 }
 
 void finish(TerminalRun& run) {

@@ -18,6 +18,13 @@
 // The wait's prompt, as the program prints it.
 inline const std::string kPrompt = "Press any key to continue . . . ";
 
+// How long a wait for what must come (a report, a prompt) lasts by default.
+// Each wait ends as soon as it comes, so a passing test never waits this
+// out; it is long so that a machine busy with far more than it has cores
+// for cannot fail a test by a stall. A test that expects nothing gives a
+// short time of its own.
+inline constexpr int kAwaitMilliseconds = 20000;
+
 // How the program is started on the terminal.
 struct Start {
     bool inputFromNullDevice = false;          // standard input is not the terminal
@@ -77,7 +84,7 @@ TerminalRun startOnTerminal(const ScratchDir& dir, const Start& start = {});
 void signalProgram(const TerminalRun& run, int signal);
 
 // The shell's next report, or "" when it has none within `milliseconds`.
-std::string nextEvent(TerminalRun& run, int milliseconds = 5000);
+std::string nextEvent(TerminalRun& run, int milliseconds = kAwaitMilliseconds);
 
 // Tells the shell what to do after a stop.
 void tellShell(const TerminalRun& run, const std::string& command);
@@ -89,7 +96,8 @@ void pauseFor(int milliseconds);
 
 // Appends what `from` delivers to `into` until `marker` is in it; false when
 // `from` ends or stays quiet for `milliseconds` first.
-bool readUntil(int from, std::string& into, const std::string& marker, int milliseconds = 5000);
+bool readUntil(int from, std::string& into, const std::string& marker,
+               int milliseconds = kAwaitMilliseconds);
 
 // Waits until the terminal has shown the prompt `count` times in all.
 bool awaitPrompts(TerminalRun& run, std::size_t count = 1);
@@ -105,7 +113,7 @@ bool awaitPrompts(TerminalRun& run, std::size_t count = 1);
 // "" when the program has not ended within `milliseconds`, and it is then
 // killed. Either way the program is reaped. Only where orphansCanBeAwaited().
 std::string killTheShellAndAwaitTheEnd(TerminalRun& run, const std::string& key,
-                                       int milliseconds = 5000);
+                                       int milliseconds = kAwaitMilliseconds);
 
 // Whether the test process can be made the parent of the orphans of its
 // children (a subreaper): Linux can, qemu's user mode does not pass it on.
