@@ -540,47 +540,37 @@ TEST(Diagnostics, ALineToldBeforeAnyOutputStartsTheSharedFile) {
 // 4096 bytes, the least a pipe holds, and full before the program starts
 // when `full` says so.
 struct NonBlockingErrors {
-    int ends[2] = {-1, -1};
+    TestPipe pipe{true};
     std::size_t filled = 0;
     bool onePage = false;  // Linux sets a pipe's size (F_SETPIPE_SZ)
 
     explicit NonBlockingErrors(bool full) {
-        if (pipe(ends) != 0) {
+        if (pipe.writer() < 0) {
             return;
         }
-        fcntl(ends[1], F_SETFL, fcntl(ends[1], F_GETFL) | O_NONBLOCK);
 #ifdef F_SETPIPE_SZ
-        onePage = fcntl(ends[1], F_SETPIPE_SZ, 4096) == 4096;
+        onePage = fcntl(pipe.writer(), F_SETPIPE_SZ, 4096) == 4096;
 #endif
         const std::string filler(4096, '.');
         while (full) {
-            const ssize_t written = write(ends[1], filler.data(), filler.size());
+            const ssize_t written = write(pipe.writer(), filler.data(), filler.size());
             if (written <= 0) {
                 break;
             }
             filled += static_cast<std::size_t>(written);
         }
     }
-    ~NonBlockingErrors() {
-        for (const int end : ends) {
-            if (end >= 0) {
-                close(end);
-            }
-        }
-    }
-    NonBlockingErrors(const NonBlockingErrors&) = delete;
-    NonBlockingErrors& operator=(const NonBlockingErrors&) = delete;
 
     // Runs the program with standard error into the pipe; the test keeps
     // no write end, and reads what the pipe holds once the program has ended.
     RunResult run(const ScratchDir& dir, const std::string& folder = {}) {
-        RunResult result = runRycheck(
-            dir,
-            {.arguments = {"x"}, .errorsDescriptor = ends[1], .folder = folder, .seconds = 20});
-        close(ends[1]);
-        ends[1] = -1;
+        RunResult result = runRycheck(dir, {.arguments = {"x"},
+                                            .errorsDescriptor = pipe.writer(),
+                                            .folder = folder,
+                                            .seconds = 20});
+        pipe.letGoOfTheWriter();
         std::string held;
-        readFrom(ends[0], held, {.quietMilliseconds = 1000});
+        readFrom(pipe.reader(), held, {.quietMilliseconds = 1000});
         told = held.substr(std::min(filled, held.size()));
         return result;
     }
@@ -609,34 +599,42 @@ TEST(Diagnostics, AFullNonBlockingStandardErrorHoldsNothingUp) {
 }
 
 // The worked example's files in a folder some 6 KB deep, past the longest
-// path the system tells at once: a line that names it is longer than a
-// pipe's page.
-struct DeepWorkedExample {
-    explicit DeepWorkedExample(const ScratchDir& dir) : chain(dir, std::string(200, 'd'), 30) {
+// path the system tells at once, so that a line that names it is longer
+// than a pipe's page, and a non-blocking pipe of one page for standard error.
+struct DeepFolderAndAOnePagePipe {
+    ScratchDir dir;
+    FolderChain chain{dir, std::string(200, 'd'), 30};
+    NonBlockingErrors errors{false};
+
+    DeepFolderAndAOnePagePipe() {
         chain.write("genome_file.txt", kWorkedGenome);
         chain.write("reads.txt", kWorkedReads);
     }
-    FolderChain chain;
+    // Why such a case cannot be tried here; nullptr where it can.
+    const char* whyNot() const {
+        if (const char* why = whyNoLongFolderPath()) {
+            return why;
+        }
+        return errors.onePage ? nullptr : "the system sets no pipe's size";
+    }
+    // The line for the argument given, whole.
+    std::string argumentsLineInIt() const {
+        return argumentsLine(folderName(dir) + "/" + chain.path());
+    }
 };
 
 // A line longer than a non-blocking pipe takes is cut where the pipe is
 // full: its first piece, 4096 bytes, gets in, and nothing more is waited for.
 TEST(Diagnostics, ALineLongerThanANonBlockingPipeTakesIsCutThere) {
-    if (const char* why = whyNoLongFolderPath()) {
+    DeepFolderAndAOnePagePipe deep;
+    if (const char* why = deep.whyNot()) {
         GTEST_SKIP() << why;
     }
-    const ScratchDir dir;
-    DeepWorkedExample deep(dir);
     ASSERT_TRUE(deep.chain.made());
-    const FolderChain& chain = deep.chain;
-    NonBlockingErrors errors(false);
-    if (!errors.onePage) {
-        GTEST_SKIP() << "the system sets no pipe's size";
-    }
-    const RunResult run = errors.run(dir, chain.path());
+    const RunResult run = deep.errors.run(deep.dir, deep.chain.path());
     EXPECT_EQ(run.status, 0) << run.command;
     EXPECT_EQ(run.output, kWorkedOutput) << run.command;
-    EXPECT_EQ(errors.told, argumentsLine(folderName(dir) + "/" + chain.path()).substr(0, 4096));
+    EXPECT_EQ(deep.errors.told, deep.argumentsLineInIt().substr(0, 4096));
 }
 
 // Whether `process` sleeps, as /proc tells (the state after the name in
@@ -653,38 +651,32 @@ bool asleep(pid_t process) {
 // a line cut there is ended before the output goes on: the listing's first
 // word starts a line of its own, not the cut line's last one.
 TEST(Diagnostics, ALineCutInAPipeSharedWithTheOutputIsEndedBeforeTheOutput) {
-    if (const char* why = whyNoLongFolderPath()) {
+    DeepFolderAndAOnePagePipe deep;
+    if (const char* why = deep.whyNot()) {
         GTEST_SKIP() << why;
     }
-    const ScratchDir dir;
-    DeepWorkedExample deep(dir);
     ASSERT_TRUE(deep.chain.made());
-    const FolderChain& chain = deep.chain;
-    NonBlockingErrors both(false);
-    if (!both.onePage) {
-        GTEST_SKIP() << "the system sets no pipe's size";
-    }
-    StartedRun started = startRycheck(dir, {.arguments = {"x"},
-                                            .outputDescriptor = both.ends[1],
-                                            .errorsDescriptor = both.ends[1],
-                                            .folder = chain.path(),
-                                            .seconds = 20});
-    close(both.ends[1]);
-    both.ends[1] = -1;
+    TestPipe& both = deep.errors.pipe;
+    StartedRun started = startRycheck(deep.dir, {.arguments = {"x"},
+                                                 .outputDescriptor = both.writer(),
+                                                 .errorsDescriptor = both.writer(),
+                                                 .folder = deep.chain.path(),
+                                                 .seconds = 20});
+    both.letGoOfTheWriter();
     // The pipe holds the line's first piece, and the program sleeps until
     // the pipe has room for its output: the rest of the line was refused.
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     int held = 0;
-    while ((ioctl(both.ends[0], FIONREAD, &held) != 0 || held < 4096 || !asleep(started.program)) &&
-           std::chrono::steady_clock::now() < until) {
+    while (
+        (ioctl(both.reader(), FIONREAD, &held) != 0 || held < 4096 || !asleep(started.program)) &&
+        std::chrono::steady_clock::now() < until) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     std::string shared;
-    EXPECT_EQ(readFrom(both.ends[0], shared, {.quietMilliseconds = 5000}), ReadEnd::kEnded);
+    EXPECT_EQ(readFrom(both.reader(), shared, {.quietMilliseconds = 5000}), ReadEnd::kEnded);
     const RunResult run = finishRun(started);
     EXPECT_EQ(run.status, 0) << run.command;
-    EXPECT_EQ(shared, argumentsLine(folderName(dir) + "/" + chain.path()).substr(0, 4096) + "\n" +
-                          kWorkedOutput)
+    EXPECT_EQ(shared, deep.argumentsLineInIt().substr(0, 4096) + "\n" + kWorkedOutput)
         << run.command;
 }
 

@@ -65,28 +65,14 @@ int openFifoWhenRead(const std::string& path) {
 // A pipe for the program's standard output, its write end non-blocking when
 // asked for: the program must not lose output to EAGAIN.
 struct OutputPipe {
-    int ends[2] = {-1, -1};
-    explicit OutputPipe(bool nonBlocking) {
-        if (pipe(ends) == 0 && nonBlocking) {
-            fcntl(ends[1], F_SETFL, fcntl(ends[1], F_GETFL) | O_NONBLOCK);
-        }
-    }
-    ~OutputPipe() {
-        for (const int end : ends) {
-            if (end >= 0) {
-                close(end);
-            }
-        }
-    }
-    OutputPipe(const OutputPipe&) = delete;
-    OutputPipe& operator=(const OutputPipe&) = delete;
+    TestPipe pipe;
+    explicit OutputPipe(bool nonBlocking) : pipe(nonBlocking) {}
 
-    int reader() const { return ends[0]; }
+    int reader() const { return pipe.reader(); }
     // Hands the write end to the program; the test keeps none.
     StartedRun start(const ScratchDir& dir) {
-        StartedRun run = startRycheck(dir, {.outputDescriptor = ends[1], .seconds = 60});
-        close(ends[1]);
-        ends[1] = -1;
+        StartedRun run = startRycheck(dir, {.outputDescriptor = pipe.writer(), .seconds = 60});
+        pipe.letGoOfTheWriter();
         return run;
     }
 };
@@ -194,7 +180,7 @@ TEST(Output, OutOfMemoryMessageWaitsForAFullNonBlockingPipe) {
     OutputPipe output(true);
     std::string filler;
     const std::string block(4096, 'x');
-    while (write(output.ends[1], block.data(), block.size()) > 0) {
+    while (write(output.pipe.writer(), block.data(), block.size()) > 0) {
         filler += block;
     }
     StartedRun run = output.start(dir);

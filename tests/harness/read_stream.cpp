@@ -1,5 +1,6 @@
 #include "read_stream.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -46,5 +47,26 @@ ReadEnd readFrom(int from, std::string& into, const ReadLimits& limits,
             return ReadEnd::kEnded;
         }
         into.append(chunk.data(), static_cast<std::size_t>(got));
+    }
+}
+
+TestPipe::TestPipe(bool nonBlockingWriter) {
+    if (pipe(ends) == 0 && nonBlockingWriter) {
+        fcntl(ends[1], F_SETFL, fcntl(ends[1], F_GETFL) | O_NONBLOCK);
+    }
+}
+
+TestPipe::~TestPipe() {
+    for (const int end : ends) {
+        if (end >= 0) {
+            close(end);
+        }
+    }
+}
+
+void TestPipe::letGoOfTheWriter() {
+    if (ends[1] >= 0) {
+        close(ends[1]);
+        ends[1] = -1;
     }
 }

@@ -28,3 +28,21 @@ enum class ReadEnd { kEnough, kEnded, kQuiet, kDeadline, kFull };
 // of `limits` is reached, or `into` holds kLargestOutput bytes.
 ReadEnd readFrom(int from, std::string& into, const ReadLimits& limits,
                  const std::function<bool(std::string_view)>& enough = {});
+
+// A pipe a test reads what a program writes into, its write end
+// non-blocking when asked for. The test hands the write end to the program
+// and then lets go of its own copy, so that the pipe ends with the program;
+// both ends are closed when the pipe goes, on any path out of the test.
+struct TestPipe {
+    explicit TestPipe(bool nonBlockingWriter = false);
+    ~TestPipe();
+    TestPipe(const TestPipe&) = delete;
+    TestPipe& operator=(const TestPipe&) = delete;
+
+    int reader() const { return ends[0]; }
+    int writer() const { return ends[1]; }  // -1 once let go of
+    void letGoOfTheWriter();
+
+private:
+    int ends[2] = {-1, -1};
+};
