@@ -1,10 +1,10 @@
-# The name a build of this tree gives itself, in `rycheck --version` and in
-# the packages' names and versions: the version of project() while
-# CHANGELOG.md's "## Unreleased" section lists nothing, as at a release's
-# commit, and that version with "+unreleased" after it once the section
-# lists a change. So a build of changes not yet released never takes the
-# name of the release it follows; in Debian's order of versions it comes
-# after that release and before the next, as its changes do.
+# The name a build of this tree gives itself, in the packages' names and
+# versions: the version of project() while CHANGELOG.md's "## Unreleased"
+# section lists nothing, as at a release's commit, and that version with
+# "+unreleased" after it once the section lists a change. So a build of
+# changes not yet released never takes the name of the release it follows;
+# in Debian's order of versions it comes after that release and before the
+# next, as its changes do.
 #
 # Included, it defines the function; run as a script, it prints the name:
 #

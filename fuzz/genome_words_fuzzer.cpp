@@ -5,13 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
-#include "input/format_hint.h"
 #include "input/sequence_input.h"
-#include "texts/program_texts.h"
 
 namespace rycheck {
 namespace {
@@ -35,13 +32,6 @@ std::string modelBases(const std::string& bytes, char alphabetMode) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace rycheck;
     const std::string bytes(reinterpret_cast<const char*>(data), size);
-    // Whatever the bytes, the hint is none or one of the kinds.
-    const std::string_view hint = genomeFormatHint(bytes);
-    bool known = hint.empty();
-    for (const std::string_view kind : texts::kHintKinds) {
-        known = known || hint == kind;
-    }
-    check(known);
     for (const char alphabetMode : {kReduceToPurinesAndPyrimidines, 'x'}) {
         const std::string bases = modelBases(bytes, alphabetMode);
         const std::vector<std::string> words = genomeWords(bytes, alphabetMode);

@@ -8,10 +8,8 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
-#include "input/format_hint.h"
 #include "input/sequence_input.h"
 #include "platform/text_file.h"
-#include "texts/program_texts.h"
 
 namespace rycheck {
 namespace {
@@ -37,19 +35,6 @@ std::vector<std::string> modelLines(const std::string& bytes) {
     return lines;
 }
 
-// A hint names one of the kinds, and a text of bases or reads without a NUL
-// byte gets none.
-void checkHint(std::string_view hint, std::string_view text) {
-    bool known = hint.empty();
-    for (const std::string_view kind : texts::kHintKinds) {
-        known = known || hint == kind;
-    }
-    check(known);
-    const bool plain =
-        !text.empty() && std::string_view("ACGTNacgtn").find(text[0]) != std::string_view::npos;
-    check(!plain || text.find('\0') != std::string_view::npos || hint.empty());
-}
-
 }  // namespace
 }  // namespace rycheck
 
@@ -69,7 +54,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         takeTextLine(text);
     }
     check(counted == taken && taken == lines.size());
-    checkHint(readsFormatHint(textModeContent(bytes)), textModeContent(bytes));
     for (std::size_t i = 0; i < lines.size(); ++i) {
         check(reduced[i].size() == lines[i].size() && lowered[i].size() == lines[i].size());
         check(reduced[i].find_first_not_of("ry") == std::string::npos);

@@ -2,14 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <iterator>
+#include <optional>
 #include <utility>
 
-#include "input/format_hint.h"
 #include "platform/memory_advice.h"
 #include "platform/out_of_memory.h"
-#include "platform/standard_error.h"
 #include "platform/standard_output.h"
 #include "platform/text_file.h"
 #include "texts/program_texts.h"
@@ -49,39 +47,10 @@ constexpr std::array<bool, 256> makeWhitespaceTable() {
 
 constexpr std::array<bool, 256> kGenomeWhitespace = makeWhitespaceTable();
 
-// A loader's failure ends the run: its message goes out at once, and the
-// path and the system's reason go to the person at the terminal.
-void reportFailure(std::string_view message, const std::string& file_name, int error) {
+// A loader's failure ends the run: its message goes out at once.
+void reportFailure(std::string_view message) {
     writeOutput(message);
     handOverOutput();
-    tellUser(texts::kCannotRead, {currentFolder().pathOf(file_name), std::strerror(error)});
-}
-
-// The hints told so far, for telling them again at the end of the run. They
-// are kept in room of their own, one for each of the run's two files: a hint
-// is never what runs out of memory and ends the run. A name too long for its
-// room is not told again.
-struct ToldHint {
-    std::array<char, 256> file_name{};
-    std::size_t length = 0;
-    std::string_view kind;
-};
-
-std::array<ToldHint, 2> toldHints;
-std::size_t toldHintCount = 0;
-
-// A file plainly of another kind is still read as it is; the user gets a hint.
-void hintAtFormat(const std::string& file_name, std::string_view kind) {
-    if (kind.empty()) {
-        return;
-    }
-    tellUser(texts::kHint, {file_name, kind});
-    if (toldHintCount < toldHints.size() && file_name.size() <= ToldHint{}.file_name.size()) {
-        ToldHint& told = toldHints[toldHintCount++];
-        std::copy(file_name.begin(), file_name.end(), told.file_name.begin());
-        told.length = file_name.size();
-        told.kind = kind;
-    }
 }
 
 // Moving a whole list in keeps the peak memory at one copy of the words.
@@ -146,13 +115,12 @@ std::vector<std::string> readsFromText(std::string_view bytes, char alphabetMode
 bool readGenomeFile(std::string genome_file_name, std::vector<std::string>& words,
                     char alphabetMode) {
     const OutOfMemoryStage stage = outOfMemoryStage(texts::kGenomeTooLarge.data());
-    FileBytes in = readFileBytes(genome_file_name);
-    if (in.error != 0) {
-        reportFailure(texts::kNoGenomeFile, genome_file_name, in.error);
+    std::optional<std::string> in = readFileText(genome_file_name);
+    if (!in) {
+        reportFailure(texts::kNoGenomeFile);
         return false;
     }
-    hintAtFormat(genome_file_name, genomeFormatHint(in.bytes));
-    appendAll(words, genomeWords(std::move(in.bytes), alphabetMode));
+    appendAll(words, genomeWords(std::move(*in), alphabetMode));
     return true;
 }
 
@@ -160,24 +128,13 @@ bool readGenomeFile(std::string genome_file_name, std::vector<std::string>& word
 bool readReadsFile(std::string reads_file_name, std::vector<std::string>& reads,
                    char alphabetMode) {
     const OutOfMemoryStage stage = outOfMemoryStage(texts::kReadsTooLarge.data());
-    const FileBytes in = readFileBytes(reads_file_name);
-    if (in.error != 0) {
-        reportFailure(texts::kNoReadsFile, reads_file_name, in.error);
+    const std::optional<std::string> in = readFileText(reads_file_name);
+    if (!in) {
+        reportFailure(texts::kNoReadsFile);
         return false;
     }
-    hintAtFormat(reads_file_name, readsFormatHint(in.bytes));
-    appendAll(reads, readsFromText(in.bytes, alphabetMode));
+    appendAll(reads, readsFromText(*in, alphabetMode));
     return true;
-}
-
-void tellHintsAgainOnTheTerminal() {
-    if (!errorsGoToATerminal() || !errorsShareTheOutput()) {
-        return;
-    }
-    for (std::size_t i = 0; i < toldHintCount; ++i) {
-        const ToldHint& hint = toldHints[i];
-        tellUser(texts::kHint, {std::string_view(hint.file_name.data(), hint.length), hint.kind});
-    }
 }
 
 bool printWords(const std::vector<std::string>& words) {

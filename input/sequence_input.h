@@ -43,22 +43,13 @@ std::vector<std::string> readsFromText(std::string_view bytes, char alphabetMode
 // Append the words of the file `genome_file_name` to `words`, or the reads of
 // `reads_file_name` to `reads`, and return true. When the file cannot be
 // opened or read, the loader prints its message on standard output (ending
-// in a tab, no line end) and tells the path and the system's reason on
-// standard error, leaves the list unchanged and returns false. A file
-// plainly of another kind gets a hint on standard error and is read all
-// the same.
+// in a tab, no line end), leaves the list unchanged and returns false.
+// Nothing in a file is refused: whatever it holds, it is read by the rules
+// above.
 [[nodiscard]] bool readGenomeFile(std::string genome_file_name, std::vector<std::string>& words,
                                   char alphabetMode);
 [[nodiscard]] bool readReadsFile(std::string reads_file_name, std::vector<std::string>& reads,
                                  char alphabetMode);
-
-// Where standard error and standard output are one terminal, tells each
-// hint that the loaders told once more: the output that followed it (the
-// listing, the report) may have scrolled it away, and at the end of the run
-// it is on the terminal's last screen, just before the key wait's prompt or
-// the shell's. Otherwise (a file, a pipe, a terminal of its own) each hint
-// stays where it was told, once. Allocates nothing.
-void tellHintsAgainOnTheTerminal();
 
 // Prints each word on a line of its own, then "Vector total size is: " and the
 // number of words, and hands the listing to the system. Always returns true.

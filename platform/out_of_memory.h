@@ -3,8 +3,7 @@
 // When an allocation fails, the run ends cleanly instead of aborting:
 // everything already written is flushed, the message of the stage that ran
 // out is printed on standard output, and the program exits with status 1.
-// The message is told on standard error too, less its tab, unless that is
-// where standard output showed it; no exception reaches the caller.
+// No exception reaches the caller.
 
 #include <memory>
 

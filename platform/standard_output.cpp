@@ -7,7 +7,6 @@
 
 #ifdef _WIN32
 #include <io.h>
-#include <windows.h>
 #else
 #include <poll.h>
 #include <unistd.h>
@@ -34,49 +33,51 @@ bool isEagain(int error) {
 }
 #endif
 
-#ifdef _WIN32
-// Whether a failed write's system code says that a pipe's reader has gone:
-// the C runtime may call it EINVAL, where EPIPE is what it is. Windows says
-// ERROR_NO_DATA or ERROR_BROKEN_PIPE, wine ERROR_PIPE_NOT_CONNECTED.
-bool readerHasGone(DWORD code) {
-    return code == ERROR_NO_DATA || code == ERROR_BROKEN_PIPE || code == ERROR_PIPE_NOT_CONNECTED;
-}
-#endif
-
 // What has been added but not yet handed to the system: the first `used`
 // bytes of `pending`. The buffer keeps its size between chunks, so a chunk
 // is written into it without being zero-filled first.
 std::string pending;
 std::size_t used = 0;
 
-// The system's error number of the first write that failed for real, 0
-// until one does. From then on nothing more is written, the direct writes
-// included, so what reached the destination is always a whole prefix of the
-// run's output. Read in a signal handler too.
-volatile std::sig_atomic_t outputError = 0;
+// Whether a write has failed for real. From then on nothing more is
+// written, the direct writes included, so what reached the destination is
+// always a whole prefix of the run's output. Read in a signal handler too.
+volatile std::sig_atomic_t outputFailed = 0;
 
-// Whether the last byte that got out ends no line: a message that ends in a
-// tab leaves its line open, and so does a line of standard error cut short
-// in the stream the two share, which the output then ends first.
-volatile std::sig_atomic_t lineLeftOpen = 0;
-volatile std::sig_atomic_t errorsLineLeftOpen = 0;
+// Writes all of `bytes`: goes on after an interrupted or short write, and
+// while a non-blocking stream takes nothing for now it waits until it takes
+// more. False once a write fails for real.
+bool writeAll(std::string_view bytes) {
+    while (!bytes.empty()) {
+#ifdef _WIN32
+        // The standard streams are in text mode there: _write turns each LF
+        // into CR LF.
+        const auto piece = static_cast<unsigned>(std::min<std::size_t>(bytes.size(), 1U << 30));
+        const int written = _write(kStandardOutput, bytes.data(), piece);
+#else
+        const ssize_t written = write(kStandardOutput, bytes.data(), bytes.size());
+        if (written < 0 && isEagain(errno)) {
+            pollfd out = {kStandardOutput, POLLOUT, 0};
+            poll(&out, 1, -1);
+            continue;
+        }
+#endif
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        // A failed write, or one that takes nothing, which can only mean
+        // that the device has no room.
+        if (written <= 0) {
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
 
 void writeThrough(std::string_view bytes) {
-    if (outputError != 0 || bytes.empty()) {
-        return;
-    }
-    if (errorsLineLeftOpen != 0) {
-        std::string_view lineEnd = "\n";
-        outputError = writeAll(kStandardOutput, lineEnd, WhenFull::kWait);
-        if (outputError != 0) {
-            return;
-        }
-        errorsLineLeftOpen = 0;
-    }
-    const bool endsALine = bytes.back() == '\n';
-    outputError = writeAll(kStandardOutput, bytes, WhenFull::kWait);
-    if (outputError == 0) {
-        lineLeftOpen = endsALine ? 0 : 1;
+    if (outputFailed == 0 && !writeAll(bytes)) {
+        outputFailed = 1;
     }
 }
 
@@ -116,40 +117,6 @@ void writeWhenFull() {
 }
 
 }  // namespace
-
-int writeAll(int stream, std::string_view& bytes, [[maybe_unused]] WhenFull whenFull) {
-    while (!bytes.empty()) {
-#ifdef _WIN32
-        // The standard streams are in text mode there: _write turns each LF
-        // into CR LF.
-        const auto piece = static_cast<unsigned>(std::min<std::size_t>(bytes.size(), 1U << 30));
-        const int written = _write(stream, bytes.data(), piece);
-        if (written < 0 && readerHasGone(GetLastError())) {
-            return EPIPE;
-        }
-#else
-        const ssize_t written = write(stream, bytes.data(), bytes.size());
-        if (written < 0 && isEagain(errno)) {
-            if (whenFull == WhenFull::kGiveUp) {
-                return EAGAIN;
-            }
-            pollfd out = {stream, POLLOUT, 0};
-            poll(&out, 1, -1);
-            continue;
-        }
-#endif
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            // A write that takes nothing and names no error: the device has
-            // no room, as far as this program can tell.
-            return written < 0 && errno != 0 ? errno : ENOSPC;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return 0;
-}
 
 void writeOutput(std::string_view bytes) {
     add(bytes);
@@ -209,21 +176,7 @@ void handOverOutput() { writePending(); }
 
 bool flushOutput() {
     writePending();
-    return outputError == 0;
-}
-
-int outputErrorNumber() { return outputError; }
-
-bool outputLineLeftOpen() { return lineLeftOpen != 0; }
-
-void noteTheLineEnded() {
-    lineLeftOpen = 0;
-    errorsLineLeftOpen = 0;
-}
-
-void noteTheErrorsLineLeftOpen() {
-    lineLeftOpen = 1;
-    errorsLineLeftOpen = 1;
+    return outputFailed == 0;
 }
 
 void writeImmediately(std::string_view bytes) { writeThrough(bytes); }

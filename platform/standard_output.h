@@ -10,7 +10,8 @@
 // Every write goes on after an interrupted or short write, and while the
 // stream takes nothing for now (a full non-blocking pipe or terminal) it
 // waits until it does, so nothing is lost. Once a write fails for real (a
-// full disk, an I/O error), nothing more is written.
+// full disk, an I/O error, a reader that has gone where no SIGPIPE ends the
+// program), nothing more is written.
 
 #include <initializer_list>
 #include <string>
@@ -40,44 +41,10 @@ void handOverOutput();
 // a write failed.
 [[nodiscard]] bool flushOutput();
 
-// The system's error number of the write that failed, 0 while none has.
-[[nodiscard]] int outputErrorNumber();
-
-// Whether the last byte that reached standard output ends no line (a
-// message ends in a tab), or standard error, which shares its terminal or
-// file, left a line of its own cut there: a line of standard error then
-// needs a line end first.
-[[nodiscard]] bool outputLineLeftOpen();
-
-// Standard error, which shares the terminal or file, has ended that line.
-void noteTheLineEnded();
-
-// Standard error, which shares the terminal or file, got only the start of
-// a line out there (a full non-blocking pipe took no more): the output's
-// next write starts with the line end that line lacks, so that the
-// output's bytes do not run on from it.
-void noteTheErrorsLineLeftOpen();
-
-// What a write does while a non-blocking stream takes nothing for now (a
-// full pipe or terminal, O_NONBLOCK left on by another program).
-enum class WhenFull {
-    kWait,    // waits until it takes more: standard output loses nothing
-    kGiveUp,  // gives up at once: a line for the user never holds the run up
-};
-
-// The program's one write loop, for standard output and standard error
-// alike (`stream` 1 or 2): goes on after an interrupted or short write, and
-// while a non-blocking stream takes nothing for now it waits until it takes
-// more, or gives up with EAGAIN (WhenFull::kGiveUp). Returns 0 once every
-// byte got out, else the system's error number; `bytes` is left holding what
-// did not get out. Only write and poll are called: safe in a signal handler,
-// and it allocates nothing.
-[[nodiscard]] int writeAll(int stream, std::string_view& bytes, WhenFull whenFull);
-
-// Hands `bytes` to the system at once, past the buffer above, in a way that
-// is safe in a signal handler and with no memory left: the key wait's prompt
-// and the out-of-memory message go out this way, after what is pending.
-// Gives up silently on an error, and writes nothing once a write has failed.
+// Hands `bytes` to the system at once, past the buffer above: the key
+// wait's prompt and the out-of-memory message go out this way, after what is
+// pending. Only write and poll are called, so it is safe in a signal handler
+// and needs no memory. Writes nothing once a write has failed.
 void writeImmediately(std::string_view bytes);
 
 }  // namespace rycheck

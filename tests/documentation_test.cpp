@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -81,16 +80,6 @@ TEST(Documentation, StatesEveryMessageOfTheProgramWordForWord) {
     }
 }
 
-// The hints on standard error send the user to a section of the README by
-// its title: it must be there.
-TEST(Documentation, ReadmeHasTheSectionTheHintsPointTo) {
-    const std::string readme = readDocument(RYCHECK_README);
-    const std::string hint(texts::kHint);
-    const std::size_t open = hint.find('"');
-    const std::string section = hint.substr(open + 1, hint.find('"', open + 1) - open - 1);
-    EXPECT_NE(readme.find("\n## " + section + "\n"), std::string::npos) << section;
-}
-
 // A section of the README, from its heading to the next.
 std::string readmeSection(const std::string& readme, const std::string& title) {
     const std::size_t from = readme.find("\n## " + title + "\n");
@@ -126,61 +115,6 @@ std::string blockHolding(const std::string& section, const std::string& text) {
         }
     }
     return "";
-}
-
-// Every kind of file a hint names is named in the README's "Standard error"
-// and has its command in the section the hint sends the user to, on a line
-// of its code: a kind added without either, or a command dropped from the
-// README, fails here. The commands themselves were run as written on real
-// files.
-TEST(Documentation, ReadmeNamesAndHasACommandForEveryKindAHintNames) {
-    struct KindInReadme {
-        std::string name;  // as "Standard error" names it
-        std::vector<std::string> commands;
-    };
-    const std::map<std::string_view, KindInReadme> kinds = {
-        {texts::kGzipKind, {"gzip", {"zcat genome.fa.gz | ", "zcat reads.fq.gz | "}}},
-        {texts::kBzip2Kind, {"bzip2", {"bzcat reads.fq.bz2 | "}}},
-        {texts::kXzKind, {"xz", {"xzcat reads.fq.xz | "}}},
-        {texts::kZstdKind, {"zstd", {"zstdcat reads.fq.zst | "}}},
-        {texts::kZipKind, {"a zip archive", {"unzip -p reads.zip reads.fq | "}}},
-        {texts::kUtf16Kind,
-         {"UTF-16", {"iconv -f UTF-16 -t UTF-8 old.txt > ", "Get-Content old.txt | "}}},
-        {texts::kUtf32Kind,
-         {"UTF-32", {"iconv -f UTF-32 -t UTF-8 old.txt > ", "Get-Content old.txt | "}}},
-        {texts::kUtf8MarkKind,
-         {"UTF-8 byte order mark",
-          {"sed '1s/^\\xEF\\xBB\\xBF//' old.txt > ", "Get-Content old.txt | "}}},
-        {texts::kNulBytesKind,
-         {"NUL bytes",
-          {"iconv -f UTF-16LE -t UTF-8 old.txt > ", "Get-Content -Encoding Unicode old.txt | "}}},
-        {texts::kFastaHeaderKind, {"FASTA header", {"grep -v '^>' genome.fa > "}}},
-        {texts::kFastaKind, {"FASTA", {"awk '{ sub(/\\r$/, \"\") } /^>/ "}}},
-        {texts::kFastqKind, {"FASTQ", {"awk 'NR % 4 == 2' reads.fq > "}}},
-    };
-    const std::string readme = readDocument(RYCHECK_README);
-    const std::string told = readmeSection(readme, "Standard error");
-    const std::size_t hints = told.find("\n- a hint at a file");
-    ASSERT_NE(hints, std::string::npos) << "README: \"Standard error\" lists no hint";
-    const std::size_t hintsEnd = std::min(told.find("\n\n", hints), told.find("\n- ", hints + 1));
-    const std::string hintItem = withSingleSpaces(told.substr(hints, hintsEnd - hints));
-    std::string code;
-    for (const std::string& block : codeBlocks(readmeSection(readme, "From the files you have"))) {
-        code += block;
-    }
-    ASSERT_FALSE(code.empty());
-    for (const std::string_view kind : texts::kHintKinds) {
-        const auto found = kinds.find(kind);
-        ASSERT_NE(found, kinds.end()) << "no name and command known for the kind \"" << kind << '"';
-        const std::regex name("\\b" + found->second.name + "\\b");
-        EXPECT_TRUE(std::regex_search(hintItem, name))
-            << "the README's \"Standard error\" does not name \"" << found->second.name
-            << "\" among the hints";
-        for (const std::string& command : found->second.commands) {
-            EXPECT_NE(code.find(command), std::string::npos)
-                << "the README has no \"" << command << "\" for a file that " << kind;
-        }
-    }
 }
 
 // The outputs the README shows are the program's: the quick start's the
@@ -254,38 +188,6 @@ std::vector<std::string> renderedPage(std::string& why) {
         lines.push_back(line);
     }
     return lines;
-}
-
-// Each line the program tells on standard error is in the page, word for
-// word but for the values filled in, and so is each kind of file a hint
-// names: the page's DIAGNOSTICS as rendered, wrapped lines joined.
-TEST(Documentation, ManualPageGivesTheWordingOfEveryLineOnStandardError) {
-    std::string why;
-    const std::vector<std::string> lines = renderedPage(why);
-    if (lines.empty()) {
-        GTEST_SKIP() << why;
-    }
-    std::string page;
-    for (const std::string& line : lines) {
-        page += line + "\n";
-    }
-    page = withSingleSpaces(page);
-    std::vector<std::string> pieces = {std::string(texts::kTellPrefix)};
-    for (const std::string_view text : texts::kTellTexts) {
-        for (std::size_t from = 0; from <= text.size();) {
-            const std::size_t hole = std::min(text.find("{}", from), text.size());
-            const std::string piece = withSingleSpaces(std::string(text.substr(from, hole - from)));
-            const std::size_t start = piece.find_first_not_of(' ');
-            if (start != std::string::npos) {
-                pieces.push_back(piece.substr(start, piece.find_last_not_of(' ') + 1 - start));
-            }
-            from = hole + 2;
-        }
-    }
-    pieces.insert(pieces.end(), texts::kHintKinds.begin(), texts::kHintKinds.end());
-    for (const std::string& piece : pieces) {
-        EXPECT_NE(page.find(piece), std::string::npos) << "not in the page: \"" << piece << '"';
-    }
 }
 
 // Rendered for a terminal of 80 columns, as man does it, the page fits and

@@ -29,54 +29,22 @@ const Input kAbsent = {Input::kAbsent, ""};
 const Input kFolder = {Input::kFolder, ""};
 Input text(std::string bytes) { return {Input::kText, std::move(bytes)}; }
 
-// The input a run could not read, and the system's reason, told on standard
-// error; none for a run that reads both.
-struct Unread {
-    const char* file = nullptr;
-    const std::string* reason = nullptr;
-};
-
 struct RunCase {
     const char* name;
     Input genome;
     Input reads;
     std::string output;
     int status;
-    Unread unread = {};
 };
 
 const RunCase kRunCases[] = {
     {"worked example", text(kWorkedGenome), text(kWorkedReads), kWorkedOutput, 0},
-    {"no genome file",
-     kAbsent,
-     text(kWorkedReads),
-     kNoGenomeMessage,
-     1,
-     {"genome_file.txt", &kNoSuchFile}},
-    {"folder in place of the genome file",
-     kFolder,
-     text(kWorkedReads),
-     kNoGenomeMessage,
-     1,
-     {"genome_file.txt", &kFolderReason}},
-    {"no genome file and no reads file",
-     kAbsent,
-     kAbsent,
-     kNoGenomeMessage,
-     1,
-     {"genome_file.txt", &kNoSuchFile}},
-    {"no reads file",
-     text(kWorkedGenome),
-     kAbsent,
-     kWorkedListing + kNoReadsMessage,
-     1,
-     {"reads.txt", &kNoSuchFile}},
-    {"folder in place of the reads file",
-     text(kWorkedGenome),
-     kFolder,
-     kWorkedListing + kNoReadsMessage,
-     1,
-     {"reads.txt", &kFolderReason}},
+    {"no genome file", kAbsent, text(kWorkedReads), kNoGenomeMessage, 1},
+    {"folder in place of the genome file", kFolder, text(kWorkedReads), kNoGenomeMessage, 1},
+    {"no genome file and no reads file", kAbsent, kAbsent, kNoGenomeMessage, 1},
+    {"no reads file", text(kWorkedGenome), kAbsent, kWorkedListing + kNoReadsMessage, 1},
+    {"folder in place of the reads file", text(kWorkedGenome), kFolder,
+     kWorkedListing + kNoReadsMessage, 1},
     {"empty reads file", text(kWorkedGenome), text(""), kWorkedListing, 0},
     {"genome shorter than a word", text("ACGTACGTA\n"), text("AC\nACGTACGTA\n"),
      countLine(0) + report("ry", false, false) + report("ryryryryr", false, false), 0},
@@ -108,29 +76,11 @@ TEST_P(WholeRun, GivesItsOutputAndStatus) {
     const RunResult run = runRycheck(dir);
     EXPECT_EQ(run.output, c.output) << run.command;
     EXPECT_EQ(run.status, c.status) << run.command;
-    EXPECT_EQ(run.errors, c.unread.file == nullptr
-                              ? ""
-                              : cannotRead(pathIn(dir, c.unread.file), *c.unread.reason))
-        << run.command;
 }
 
 INSTANTIATE_TEST_SUITE_P(EndToEnd, WholeRun,
                          testing::Combine(testing::ValuesIn(kRunCases), testing::Bool()),
                          nameOfCaseAndLineEnd<RunCase>);
-
-// Arguments change nothing the program does; the user is told so, with the
-// version (as `rycheck --version` asks), where the usage is (as `rycheck
-// --help` asks) and where the files are read.
-TEST(EndToEnd, ArgumentsAreIgnored) {
-    const ScratchDir dir(kWorkedGenome, kWorkedReads);
-    for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
-             {"--version"}, {"--help"}, {"new.fa", "new.txt", "-h"}}) {
-        const RunResult run = runRycheck(dir, {.arguments = arguments});
-        EXPECT_EQ(run.output, kWorkedOutput) << run.command;
-        EXPECT_EQ(run.status, 0) << run.command;
-        EXPECT_EQ(run.errors, argumentsLine(folderName(dir))) << run.command;
-    }
-}
 
 #ifdef _WIN32
 // On Windows the run ends with the command processor's "pause" only in a

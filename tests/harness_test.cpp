@@ -1,12 +1,11 @@
 // The harness's own bounds, each held by a stand-in that writes or waits for
 // ever: a run may write at most kLargestOutput bytes to a file, the harness
 // takes at most that much from a pipe or a terminal, and a run still going
-// at its deadline is killed. Each bound dropped would leave the next
-// runaway to fill the disk, the memory or the test's time. The key-wait
-// tests' stand-in shell holds the program's ID until the test is done with
-// it, so that no signal of the test reaches another process. On Windows, a
-// start of the command processor that fails before anything runs is tried
-// again, and only so often.
+// at its deadline is killed. A run that writes on standard error fails. Each bound dropped would
+// leave the next runaway to fill the disk, the memory or the test's time. The key-wait tests'
+// stand-in shell holds the program's ID until the test is done with it, so that no signal of the
+// test reaches another process. On Windows, a start of the command processor that fails before
+// anything runs is tried again, and only so often.
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -112,6 +111,18 @@ TEST(Harness, RunStillGoingAtItsDeadlineIsKilled) {
     EXPECT_EQ(run.status, -SIGKILL) << run.command;
     EXPECT_NE(run.command.find("(killed: still running after 1 s)"), std::string::npos)
         << run.command;
+}
+
+// rycheck writes nothing on standard error: a run that writes there fails
+// its test, whatever the test checks, and shows what it wrote.
+TEST(Harness, RunThatWritesOnStandardErrorFailsItsTest) {
+    const ScratchDir dir;
+    RunResult run;
+    EXPECT_NONFATAL_FAILURE(run = runRycheck(dir, {.arguments = {"write-a-line-on-errors"},
+                                                   .program = RYCHECK_STAND_IN,
+                                                   .seconds = 20}),
+                            "bytes on standard error, where it writes nothing: ");
+    EXPECT_EQ(run.status, 0) << run.command;
 }
 
 // A program that has ended stays unreaped, a zombie of the shell, so that

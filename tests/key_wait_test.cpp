@@ -156,70 +156,6 @@ TEST_F(KeyWait, NoWaitUnlessBothStreamsAreTheTerminal) {
     }
 }
 
-// Files that get a hint each, a genome in FASTA and reads in FASTQ, whose
-// listing and report fill many screens: the hints on the terminal that shows
-// the output are told as each file is loaded and once more at the end, so
-// that the last screen before the prompt, the wait's or the shell's, has
-// them. Where the output goes elsewhere, each is told once.
-class HintOnTheTerminal : public testing::Test {
-protected:
-    static std::vector<std::string> fastqRecords(std::size_t count) {
-        std::vector<std::string> lines;
-        for (std::size_t record = 0; record < count; ++record) {
-            const std::string bases = scrambledBases(40 + record);
-            lines.insert(lines.end(), {"@read" + std::to_string(record), bases, "+",
-                                       std::string(bases.size(), 'I')});
-        }
-        return lines;
-    }
-
-    const std::string bases = ">chr1" + scrambledBases(2000);
-    const std::vector<std::string> readLines = fastqRecords(100);
-    const ScratchDir dir{">chr1\n" + bases.substr(5) + "\n", linesOf(readLines)};
-    const std::string listed = listingOf(bases);
-    const std::string reported = outputFor(bases, readLines).substr(listed.size());
-    const std::string genomeHint = hint("genome_file.txt", "starts with a FASTA header line");
-    const std::string readsHint = hint("reads.txt", "looks like FASTQ");
-    // The terminal that shows the output, to its end before any prompt.
-    const std::string shown =
-        withCrlf(genomeHint + listed + readsHint + reported + genomeHint + readsHint);
-};
-
-TEST_F(HintOnTheTerminal, IsToldAgainJustBeforeTheWaitsPrompt) {
-    TerminalRun run = startOnTerminal(dir);
-    ASSERT_TRUE(awaitPrompts(run)) << run.output.substr(0, 200);
-    type(run, "k");
-    EXPECT_EQ(nextEvent(run), exitedWithTheTerminalBack(0));
-    finish(run);
-    EXPECT_TRUE(sameText(run.output, shown + kPrompt + "\r\n"));
-}
-
-TEST_F(HintOnTheTerminal, IsToldAgainAtTheEndWithoutAWait) {
-    TerminalRun run = startOnTerminal(dir, {.inputFromNullDevice = true});
-    ASSERT_TRUE(readUntil(run.terminal, run.output, withCrlf(reported + genomeHint + readsHint)))
-        << run.output.substr(0, 200);
-    EXPECT_EQ(nextEvent(run), exitedWithTheTerminalBack(0));
-    finish(run);
-    EXPECT_TRUE(sameText(run.output, shown));
-}
-
-TEST_F(HintOnTheTerminal, IsToldOnceWhereTheOutputGoesElsewhere) {
-    TerminalRun toFile = startOnTerminal(dir, {.outputToFile = true});
-    EXPECT_EQ(nextEvent(toFile), exitedWithTheTerminalBack(0));
-    finish(toFile);
-    EXPECT_EQ(toFile.output, withCrlf(genomeHint + readsHint));
-    EXPECT_TRUE(sameText(readWholeFile(dir.file("output.txt")), listed + reported));
-
-    TerminalRun toSecond = startOnTerminal(dir, {.outputToSecondTerminal = true});
-    std::string second;
-    ASSERT_TRUE(readUntil(toSecond.secondTerminal, second, kPrompt)) << second.substr(0, 200);
-    type(toSecond, "k");
-    EXPECT_EQ(nextEvent(toSecond), exitedWithTheTerminalBack(0));
-    finish(toSecond);
-    EXPECT_EQ(toSecond.output, withCrlf(genomeHint + readsHint));
-    EXPECT_TRUE(sameText(second, withCrlf(listed + reported) + kPrompt));
-}
-
 struct SignalCase {
     const char* name;
     int signal;
@@ -509,8 +445,8 @@ TEST_F(KeyWait, SignalDuringTheRestOfAKeyEndsTheProgramWithTheTerminalBack) {
 
 // Standard output on a second terminal, which hangs up while the prompt
 // waits: the key still ends the wait, and the prompt's line end that can no
-// longer be written makes the status 1, as any failed write does, told on
-// standard error (here the first terminal).
+// longer be written (EIO) makes the status 1, as any failed write does. The
+// first terminal, standard input's, shows nothing.
 TEST_F(KeyWait, PromptsLineEndThatFailsGivesStatus1) {
     TerminalRun run = startOnTerminal(dir, {.outputToSecondTerminal = true});
     std::string shown;
@@ -522,7 +458,7 @@ TEST_F(KeyWait, PromptsLineEndThatFailsGivesStatus1) {
     type(run, "k");
     EXPECT_EQ(nextEvent(run), exitedWithTheTerminalBack(1));
     finish(run);
-    EXPECT_EQ(run.output, "rycheck: write error: Input/output error\r\n");
+    EXPECT_EQ(run.output, "");
 }
 
 // The session's leader dies while the terminal stays open: the settings are

@@ -30,7 +30,6 @@ struct SparseCase {
     const char* file;
     std::uintmax_t size;
     const std::string& output;
-    const std::string& errors;
 };
 
 void PrintTo(const SparseCase& c, std::ostream* out) { *out << c.name; }
@@ -39,12 +38,10 @@ constexpr std::uintmax_t kLargestFile = std::numeric_limits<std::int64_t>::max()
 const std::string kListingThenReadsTooLarge = kWorkedListing + kReadsTooLargeMessage;
 
 const SparseCase kSparseCases[] = {
-    {"genome of the largest size", "genome_file.txt", kLargestFile, kGenomeTooLargeMessage,
-     kGenomeTooLargeTold},
-    {"genome of half that and one", "genome_file.txt", kLargestFile / 2 + 1, kGenomeTooLargeMessage,
-     kGenomeTooLargeTold},
-    {"reads of the largest size", "reads.txt", kLargestFile, kListingThenReadsTooLarge,
-     kReadsTooLargeTold},
+    {"genome of the largest size", "genome_file.txt", kLargestFile, kGenomeTooLargeMessage},
+    {"genome of half that and one", "genome_file.txt", kLargestFile / 2 + 1,
+     kGenomeTooLargeMessage},
+    {"reads of the largest size", "reads.txt", kLargestFile, kListingThenReadsTooLarge},
 };
 
 class SparseFile : public testing::TestWithParam<SparseCase> {};
@@ -58,7 +55,7 @@ TEST_P(SparseFile, LargerThanAnyMemoryEndsTheRunWithItsMessage) {
 #ifdef __linux__
     const SparseLink sparse(dir, c.file, c.size);
     if (!sparse.made) {
-        GTEST_SKIP() << "the system made no file of " << c.size << " bytes in memory";
+        GTEST_SKIP() << sparse.whyNot;
     }
 #else
     GTEST_SKIP() << "a sparse file in memory needs Linux's memfd_create";
@@ -66,27 +63,6 @@ TEST_P(SparseFile, LargerThanAnyMemoryEndsTheRunWithItsMessage) {
     const RunResult run = runRycheck(dir, {.seconds = 20});
     EXPECT_EQ(run.status, 1) << run.command;
     EXPECT_EQ(run.output, c.output);
-    EXPECT_EQ(run.errors, c.errors);
-}
-
-// With standard error in standard output's file, the message shows once,
-// and only its line is ended.
-TEST(HostileInput, OutOfMemoryMessageShowsOnceInAFileForBoth) {
-#ifdef RYCHECK_SANITIZED
-    GTEST_SKIP() << "the sanitizers' allocator reports an impossible request itself";
-#endif
-    const ScratchDir dir(kWorkedGenome, "ACC\n");
-#ifdef __linux__
-    const SparseLink sparse(dir, "genome_file.txt", kLargestFile);
-    if (!sparse.made) {
-        GTEST_SKIP() << "the system made no file of " << kLargestFile << " bytes in memory";
-    }
-#else
-    GTEST_SKIP() << "a sparse file in memory needs Linux's memfd_create";
-#endif
-    const RunResult run = runRycheck(dir, {.errorsWithOutput = true, .seconds = 20});
-    EXPECT_EQ(run.status, 1) << run.command;
-    EXPECT_EQ(run.output, kGenomeTooLargeMessage + "\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(HostileInput, SparseFile, testing::ValuesIn(kSparseCases),
@@ -99,7 +75,6 @@ constexpr std::size_t kReadsOverTheLimit = kLimit / 4 * 5 / sizeof(std::string);
 struct MemoryCase {
     const char* name;
     Texts (*make)();
-    const std::string& errors;
 };
 
 void PrintTo(const MemoryCase& c, std::ostream* out) { *out << c.name; }
@@ -108,8 +83,7 @@ const MemoryCase kMemoryCases[] = {
     {"genome of 48 Mi bases",
      [] {
          return Texts{std::string(std::size_t{48} << 20, 'A'), "ACC\n", kGenomeTooLargeMessage};
-     },
-     kGenomeTooLargeTold},
+     }},
     // A read's place in the list is one std::string, whose size is the C++
     // library's (32 bytes in GCC's libstdc++, 24 in LLVM's libc++): so many
     // that the list alone would take a quarter more than the limit.
@@ -117,8 +91,7 @@ const MemoryCase kMemoryCases[] = {
      [] {
          return Texts{kWorkedGenome, std::string(kReadsOverTheLimit, '\n'),
                       kWorkedListing + kReadsTooLargeMessage};
-     },
-     kReadsTooLargeTold},
+     }},
 };
 
 // Whether this build can run the program under an address-space limit, and
@@ -144,7 +117,6 @@ TEST_P(TooLargeForMemory, EndsTheRunWithItsMessage) {
     const RunResult run = runRycheck(dir, {.addressSpaceLimit = kLimit, .seconds = 60});
     EXPECT_EQ(run.status, 1) << run.command;
     EXPECT_TRUE(sameText(run.output, texts.output));
-    EXPECT_EQ(run.errors, GetParam().errors);
 }
 
 INSTANTIATE_TEST_SUITE_P(HostileInput, TooLargeForMemory, testing::ValuesIn(kMemoryCases),
@@ -165,7 +137,6 @@ TEST(HostileInput, ManyReadsCompleteInAboutOneStringEach) {
     const ScratchDir dir("A\n", std::string(reads, '\n'));
     const RunResult run = runRycheck(dir, {.outputPath = "/dev/null", .addressSpaceLimit = limit});
     EXPECT_EQ(run.status, 0) << run.command;
-    EXPECT_EQ(run.errors, "");
 }
 
 // A read needs about twice its length: its line in the file's text and the
@@ -183,90 +154,6 @@ TEST(HostileInput, LongReadCompletesInTwiceItsLength) {
     EXPECT_EQ(run.status, 0) << run.command;
     EXPECT_TRUE(
         sameText(run.output, kWorkedListing + report(std::string(length, 'y'), false, false)));
-    EXPECT_EQ(run.errors, "");
-}
-
-// Memory that runs out while standard output is a full device: standard
-// error tells both, that memory ran out and that the output failed.
-TEST(HostileInput, OutOfMemoryIntoAFullDeviceTellsTheWriteErrorToo) {
-    if (const char* why = whyNoAddressSpaceLimit()) {
-        GTEST_SKIP() << why;
-    }
-    const ScratchDir dir(std::string(std::size_t{48} << 20, 'A'), "ACC\n");
-    const RunResult run = runRycheck(
-        dir, {.outputPath = "/dev/full", .addressSpaceLimit = std::size_t{1} << 30, .seconds = 60});
-    EXPECT_EQ(run.status, 1) << run.command;
-    EXPECT_EQ(run.errors, kGenomeTooLargeTold + toldLine("write error: No space left on device"));
-}
-
-// In a folder 1 MiB deep, its path far past what the system tells at once,
-// at every address-space limit from one too small to load the program to
-// one that holds the whole path: an argument changes nothing, neither the
-// output nor the status, and its line is told whole or with "." for the
-// folder; a missing genome gets its one message, however its line fares.
-TEST(HostileInput, AnArgumentChangesNothingAtAnyMemoryLimitInADeepFolder) {
-    if (const char* why = whyNoAddressSpaceLimit()) {
-        GTEST_SKIP() << why;
-    }
-    const ScratchDir dir;
-    const std::size_t levels = (std::size_t{1} << 20) / 255 + 1;
-    FolderChain complete(dir, std::string(254, 'c'), levels);
-    FolderChain noGenome(dir, std::string(254, 'n'), levels);
-    ASSERT_TRUE(complete.made() && noGenome.made());
-    complete.write("genome_file.txt", kWorkedGenome);
-    complete.write("reads.txt", kWorkedReads);
-    const std::string completeFolder = folderName(dir) + "/" + complete.path();
-    const std::string noGenomeFolder = folderName(dir) + "/" + noGenome.path();
-    // Up to 8 MiB past the first limit that completes the run: a whole name
-    // of 1 MiB needs at most twice that room more.
-    constexpr std::size_t kStep = std::size_t{128} << 10;
-    constexpr std::size_t kPastCompletion = std::size_t{8} << 20;
-    bool toldWhole = false;
-    std::size_t firstComplete = 0;
-    std::size_t limit = std::size_t{4} << 20;
-    for (; limit < (std::size_t{64} << 20) && !toldWhole &&
-           (firstComplete == 0 || limit < firstComplete + kPastCompletion);
-         limit += kStep) {
-        for (const FolderChain* chain : {&complete, &noGenome}) {
-            const std::string& folder = chain == &complete ? completeFolder : noGenomeFolder;
-            const RunOptions plain = {.folder = chain->path(), .addressSpaceLimit = limit};
-            RunOptions withArgument = plain;
-            withArgument.arguments = {"x"};
-            const RunResult without = runRycheck(dir, plain);
-            const RunResult with = runRycheck(dir, withArgument);
-            const std::string at = " at " + std::to_string(limit) + " bytes";
-            EXPECT_EQ(with.status, without.status) << with.command << at;
-            EXPECT_EQ(with.output, without.output) << with.command << at;
-            if (without.status == 127) {
-                continue;  // the system could not load the program
-            }
-            const std::string whole = argumentsLine(folder);
-            const std::string shortened = argumentsLine(".");
-            const bool toldFirst =
-                with.errors == whole + without.errors || with.errors == shortened + without.errors;
-            EXPECT_TRUE(toldFirst) << with.command << at << ": " << with.errors.substr(0, 200);
-            if (chain == &noGenome) {
-                // One message, never two: its own, or where even the output's
-                // buffer cannot be had, the memory's.
-                EXPECT_EQ(without.status, 1) << at;
-                const bool toldWhere =
-                    (without.output == kNoGenomeMessage &&
-                     (without.errors == cannotRead(folder + "/genome_file.txt", kNoSuchFile) ||
-                      without.errors == cannotRead("./genome_file.txt", kNoSuchFile))) ||
-                    (without.output == kGenomeTooLargeMessage &&
-                     without.errors == kGenomeTooLargeTold);
-                EXPECT_TRUE(toldWhere)
-                    << at << ": " << without.output << "; " << without.errors.substr(0, 200);
-            } else {
-                if (without.status == 0 && firstComplete == 0) {
-                    firstComplete = limit;
-                }
-                toldWhole = without.status == 0 && with.errors.starts_with(whole);
-            }
-        }
-    }
-    EXPECT_TRUE(toldWhole) << "no limit below " << limit
-                           << " bytes completes the run and tells the whole folder";
 }
 
 #endif

@@ -171,7 +171,7 @@ TEST(Output, OutOfMemoryMessageWaitsForAFullNonBlockingPipe) {
 #ifdef __linux__
     const SparseLink sparse(dir, "genome_file.txt", std::uintmax_t{1} << 62);
     if (!sparse.made) {
-        GTEST_SKIP() << "the system made no file of 2^62 bytes in memory";
+        GTEST_SKIP() << sparse.whyNot;
     }
 #else
     GTEST_SKIP() << "a sparse file in memory needs Linux's memfd_create";

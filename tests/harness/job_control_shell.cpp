@@ -89,6 +89,9 @@ void report(int events, const std::string& line) {
     [[maybe_unused]] const ssize_t ignored = write(events, text.data(), text.size());
 }
 
+// The file that takes the program's standard error in `dir`.
+std::string errorsFile(const ScratchDir& dir) { return dir.file("terminal-run-stderr"); }
+
 // `output`, when not -1, is the program's standard output.
 [[noreturn]] void startProgram(const ScratchDir& dir, const Start& start, int output) {
     // Job control as a shell does it: a process group of its own, in front
@@ -101,13 +104,6 @@ void report(int events, const std::string& line) {
         if (!start.inBackground && !start.orphaned) {
             tcsetpgrp(STDIN_FILENO, getpid());
         }
-    }
-    if (start.errorsToDevTty) {
-        const int terminal = open("/dev/tty", O_WRONLY);
-        if (terminal < 0 || dup2(terminal, STDERR_FILENO) < 0) {
-            _exit(126);
-        }
-        close(terminal);
     }
     sigset_t blocked;
     sigemptyset(&blocked);
@@ -141,10 +137,12 @@ void report(int events, const std::string& line) {
 #endif
     setenv("ASAN_OPTIONS", sanitizerOptions.c_str(), 1);
     // execRycheck sets the ignored signals, last.
-    execRycheck(dir, {.inputFromTest = !start.inputFromNullDevice,
-                      .outputPath = start.outputToFile ? "output.txt" : "",
-                      .outputDescriptor = output,
-                      .ignoredSignals = start.ignoredSignals});
+    execRycheck(dir,
+                {.inputFromTest = !start.inputFromNullDevice,
+                 .outputPath = start.outputToFile ? "output.txt" : "",
+                 .outputDescriptor = output,
+                 .ignoredSignals = start.ignoredSignals},
+                errorsFile(dir));
 }
 
 // The number of bytes the terminal holds for a reader in line mode.
@@ -357,10 +355,6 @@ Change awaitChange(pid_t program, int commands, std::string& buffer, siginfo_t& 
     std::signal(SIGTTOU, SIG_IGN);  // to take the terminal back from the background
     termios shellSettings = {};
     tcgetattr(STDIN_FILENO, &shellSettings);
-    if (start.stopsBackgroundWrites) {
-        shellSettings.c_lflag |= TOSTOP;
-        tcsetattr(STDIN_FILENO, TCSANOW, &shellSettings);
-    }
     if (start.nonBlockingTerminal) {
         fcntl(STDIN_FILENO, F_SETFL, fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
     }
@@ -440,17 +434,6 @@ bool becomeASubreaper() {
 #endif
 }
 
-// qemu's user mode reports a signal that dumps core ("qemu: uncaught target
-// signal 3 (Quit) - core dumped") on the terminal; that line is not the
-// program's.
-void dropEmulatorReports(std::string& output) {
-    for (std::size_t at = output.find("qemu: "); at != std::string::npos;
-         at = output.find("qemu: ", at)) {
-        const std::size_t end = output.find("\r\n", at);
-        output.erase(at, end == std::string::npos ? std::string::npos : end + 2 - at);
-    }
-}
-
 }  // namespace
 
 // Each time only what came since the time before is searched, so that a long
@@ -472,6 +455,7 @@ TerminalRun startOnTerminal(const ScratchDir& dir, const Start& start) {
     // So that a program whose shell dies comes to the test, still unreaped.
     becomeASubreaper();
     TerminalRun run;
+    run.errorsPath = errorsFile(dir);
     int eventEnds[2];
     int commandEnds[2];
     if (pipe(eventEnds) != 0 || pipe(commandEnds) != 0) {
@@ -568,9 +552,12 @@ void finish(TerminalRun& run) {
         close(run.secondTerminal);
     }
     close(run.events);
+    std::string errors = readWholeFile(run.errorsPath, kLargestOutput);
     if (runsThroughEmulator()) {
         dropEmulatorReports(run.output);
+        dropEmulatorReports(errors);
     }
+    expectNoStandardError(errors, "rycheck on a terminal, under the stand-in shell");
     keepOnlyTheHead(run.output);
 }
 

@@ -43,10 +43,6 @@ struct Start {
                                                // stay as the program left them
     bool outputToSecondTerminal = false;       // standard output on a terminal of its own, whose
                                                // other side is TerminalRun::secondTerminal
-    bool errorsToDevTty = false;               // standard error opened as /dev/tty: the same
-                                               // terminal under another name
-    bool stopsBackgroundWrites = false;        // as after "stty tostop": a job in the background
-                                               // that writes to the terminal is stopped
 };
 
 // What the stand-in shell reports, one line per event, and the terminal's
@@ -60,6 +56,7 @@ struct TerminalRun {
     int commands = -1;        // what the shell is told to do after a stop
     std::string output;       // everything the terminal showed
     std::string pending;      // the shell's reports not yet taken
+    std::string errorsPath;   // the program's standard error, a file that must stay empty
 };
 
 // Starts the shell on a new pseudo-terminal and the program under it, in
@@ -120,7 +117,9 @@ std::string killTheShellAndAwaitTheEnd(TerminalRun& run, const std::string& key,
 bool orphansCanBeAwaited();
 
 // Ends the run: the shell kills a program that is still waiting after a
-// failed test, and the rest of what the terminal shows is collected.
+// failed test, and the rest of what the terminal shows is collected. The
+// program's standard error is a file of its own, not the terminal: a run
+// that wrote anything there fails the test (expectNoStandardError).
 void finish(TerminalRun& run);
 
 // The shell's report of a program that ended, with the terminal in line mode

@@ -43,31 +43,15 @@ std::string joined(const std::vector<std::string>& arguments) {
 // starts with one, so the whole command is quoted once more.
 std::string commandLine(const ScratchDir& dir, const RunOptions& options, const std::string& output,
                         const std::string& errors) {
-    std::string folder = nativePath(dir.path.string());
-    if (!options.folder.empty()) {
-        folder += '\\';
-        folder += nativePath(options.folder);
-    }
-    std::string command = "\"cd /d \"" + folder + "\" && \"" + nativePath(RYCHECK_BINARY) + "\"" +
-                          joined(options.arguments);
+    std::string command = "\"cd /d \"" + nativePath(dir.path.string()) + "\" && \"" +
+                          nativePath(RYCHECK_BINARY) + "\"" + joined(options.arguments);
     if (!options.inputFromTest) {
         command += " <nul";
     }
     if (!output.empty()) {
         command += " >\"" + output + "\"";
     }
-    return command + (options.errorsWithOutput ? " 2>&1" : " 2>\"" + errors + "\"") + "\"";
-}
-
-// Runs `command` through the command processor; one that names a folder
-// of the test's in UTF-8 (RunOptions::folder), which may hold letters
-// outside the ANSI code page, through its wide API.
-int runCommand(const std::string& command, const RunOptions& options) {
-    if (options.folder.empty()) {
-        return std::system(command.c_str());
-    }
-    const std::u8string utf8(command.begin(), command.end());
-    return _wsystem(std::filesystem::path(utf8).wstring().c_str());
+    return command + " 2>\"" + errors + "\"\"";
 }
 
 #else
@@ -111,33 +95,6 @@ void redirect(int stream, const char* path, int flags) {
         cannotStart(std::string("open ") + path);
     }
     close(file);
-}
-
-// Enters `folder`, an absolute path at once, a relative one a name at a
-// time; removes it after, when `removed` says so.
-void enterFolder(const std::string& folder, bool removed) {
-    std::string last;
-    if (folder.front() == '/') {
-        last = folder;
-        if (chdir(folder.c_str()) != 0) {
-            _exit(126);
-        }
-    } else {
-        for (std::size_t start = 0; start < folder.size();) {
-            const std::size_t end = std::min(folder.find('/', start), folder.size());
-            last = folder.substr(start, end - start);
-            if (!last.empty() && chdir(last.c_str()) != 0) {
-                _exit(126);
-            }
-            start = end + 1;
-        }
-    }
-    // Linux removes a folder that a process is in; it stays its working
-    // folder, by no name.
-    const std::string fromInside = folder.front() == '/' ? folder : "../" + last;
-    if (removed && rmdir(fromInside.c_str()) != 0) {
-        _exit(126);
-    }
 }
 
 // As root, the rest of the run belongs to "nobody".
@@ -233,24 +190,13 @@ std::string describe(const ScratchDir& dir, const RunOptions& options, const std
         command += " >";
         command += shellQuoted(output);
     }
-    if (options.errorsWithOutput) {
-        command += " 2>&1";
-    } else if (options.errorsDescriptor >= 0) {
-        command += " 2>&(a descriptor of the test)";
-    } else if (!errors.empty()) {
-        command += " 2>";
-        command += shellQuoted(errors);
-    }
+    command += " 2>";
+    command += shellQuoted(errors);
     for (const int signal_number : options.ignoredSignals) {
         command += " (signal " + std::to_string(signal_number) + " ignored)";
     }
     if (options.addressSpaceLimit != 0) {
         command += " (address space " + std::to_string(options.addressSpaceLimit) + ")";
-    }
-    if (!options.folder.empty()) {
-        command += " (in the folder " + std::to_string(options.folder.size()) +
-                   " bytes long: " + options.folder.substr(0, 100) +
-                   (options.folderRemoved ? ", removed)" : ")");
     }
     if (options.unprivileged) {
         command += " (as nobody)";
@@ -270,18 +216,24 @@ std::string sizeText(std::uintmax_t bytes) {
 // is lower, fails its test, whatever the test itself checks: the limit
 // stopped it, not its own end. Only the head of what it wrote is kept.
 void failAtTheLimit(RunResult& result, bool reached, std::uintmax_t most = kLargestOutput) {
-    if (reached || result.output.size() >= kLargestOutput ||
-        result.errors.size() >= kLargestOutput) {
+    if (reached || result.output.size() >= kLargestOutput) {
         ADD_FAILURE() << "rycheck wrote " << sizeText(most)
                       << " or more to one stream, the most a test lets a run write, and was "
                          "stopped there: "
                       << result.command;
     }
     keepOnlyTheHead(result.output);
-    keepOnlyTheHead(result.errors);
 }
 
 }  // namespace
+
+void expectNoStandardError(const std::string& errors, const std::string& command) {
+    constexpr std::size_t kShown = 1000;
+    EXPECT_TRUE(errors.empty()) << "rycheck wrote " << errors.size()
+                                << " bytes on standard error, where it writes nothing: " << command
+                                << "\n  it began: "
+                                << testing::PrintToString(errors.substr(0, kShown));
+}
 
 #ifndef _WIN32
 
@@ -300,17 +252,7 @@ void execRycheck(const ScratchDir& dir, const RunOptions& options, const std::st
     } else if (!options.outputPath.empty()) {
         redirect(STDOUT_FILENO, options.outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
     }
-    if (options.errorsWithOutput || options.errorsDescriptor >= 0) {
-        const int errors = options.errorsWithOutput ? STDOUT_FILENO : options.errorsDescriptor;
-        if (dup2(errors, STDERR_FILENO) < 0) {
-            cannotStart("hand on standard error");
-        }
-    } else if (!errorsPath.empty()) {
-        redirect(STDERR_FILENO, errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
-    }
-    if (!options.folder.empty()) {
-        enterFolder(options.folder, options.folderRemoved);
-    }
+    redirect(STDERR_FILENO, errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
     // As a shell started plainly starts a program: every signal at its
     // default, whatever the test process ignores itself (SIGPIPE) or was
     // handed (SIGHUP under nohup, SIGINT and SIGQUIT in a script's
@@ -350,6 +292,14 @@ void execRycheck(const ScratchDir& dir, const RunOptions& options, const std::st
 }
 
 bool runsThroughEmulator() { return !emulatorCommand().empty(); }
+
+void dropEmulatorReports(std::string& text) {
+    for (std::size_t at = text.find("qemu: "); at != std::string::npos;
+         at = text.find("qemu: ", at)) {
+        const std::size_t end = text.find('\n', at);
+        text.erase(at, end == std::string::npos ? std::string::npos : end + 1 - at);
+    }
+}
 
 int statusOfChild(const std::function<void()>& body, int seconds) {
     // Nothing the test process has buffered is written twice.
@@ -434,9 +384,11 @@ RunResult finishRun(StartedRun& run) {
     if (!run.capturedOutput.empty()) {
         result.output = readWholeFile(run.capturedOutput, kLargestOutput);
     }
-    if (!run.options.errorsWithOutput && run.options.errorsDescriptor < 0) {
-        result.errors = readWholeFile(run.capturedErrors, kLargestOutput);
+    std::string errors = readWholeFile(run.capturedErrors, kLargestOutput);
+    if (runsThroughEmulator()) {
+        dropEmulatorReports(errors);
     }
+    expectNoStandardError(errors, result.command);
     failAtTheLimit(result, result.status == -SIGXFSZ || pipeFull,
                    pipeFull ? kLargestOutput : largestFileLimit().rlim_cur);
     return result;
@@ -475,15 +427,13 @@ RunResult runOnce(const ScratchDir& dir, const RunOptions& options,
         const std::string output =
             options.outputPath.empty() ? capturedOutput : nativePath(options.outputPath);
         result.command = commandLine(dir, options, output, capturedErrors);
-        result.status = runCommand(result.command, options);
+        result.status = std::system(result.command.c_str());
         startError = errno;
         if (options.outputPath.empty()) {
             result.output = undoPlatformOutput(readWholeFile(capturedOutput));
         }
     }
-    if (!options.errorsWithOutput) {
-        result.errors = undoPlatformOutput(readWholeFile(capturedErrors));
-    }
+    expectNoStandardError(readWholeFile(capturedErrors), result.command);
     return result;
 }
 
@@ -499,12 +449,8 @@ bool neverStarted(const RunResult& result, const RunOptions& options,
         return false;
     }
     const bool outputCaptured = !options.outputToPipe && options.outputPath.empty();
-    const bool errorsCaptured = !options.errorsWithOutput;
-    if (!outputCaptured && !errorsCaptured) {
-        return false;
-    }
     return !(outputCaptured && std::filesystem::exists(capturedOutput)) &&
-           !(errorsCaptured && std::filesystem::exists(capturedErrors));
+           !std::filesystem::exists(capturedErrors);
 }
 
 RunResult runRycheck(const ScratchDir& dir, const RunOptions& options) {

@@ -3,6 +3,11 @@
 // Starts the built rycheck binary in a folder of its own, the way a user
 // would, with its standard streams as the test wants them, and collects what
 // it did. Every test that runs the program starts it through here.
+//
+// rycheck writes nothing on standard error, in any run: its messages are on
+// standard output, its status tells success or failure. So every run's
+// standard error goes to a file of its own, and a run that wrote anything
+// there fails the test that started it, whatever the test itself checks.
 
 #include <cstddef>
 #include <functional>
@@ -18,7 +23,6 @@
 struct RunResult {
     int status;             // the exit status, or minus the signal that ended it
     std::string output;     // standard output, byte for byte, when captured (see runRycheck)
-    std::string errors;     // standard error, byte for byte
     std::string command;    // what was run, to show when a test fails
     double cpuSeconds = 0;  // the processor time it took, user and system (POSIX)
 };
@@ -37,21 +41,6 @@ struct RunOptions {
     // ... or, POSIX only, an open descriptor such as a pipe's write end whose
     // other end the test reads itself.
     int outputDescriptor = -1;
-    // Standard error is captured into RunResult::errors, unless this is set:
-    // then it goes where standard output goes, as with 2>&1, and whatever
-    // captures standard output has both ...
-    bool errorsWithOutput = false;
-    // ... or, POSIX only, to an open descriptor of the test.
-    int errorsDescriptor = -1;
-    // The folder the program starts in, when not the run's own: one inside
-    // the run's folder, which POSIX takes one name at a time so that it may
-    // be longer than any path the system takes at once (FolderChain), and
-    // Windows in UTF-8 (the harness starts the program through the command
-    // processor's wide API then); or, POSIX only, an absolute path ...
-    std::string folder = {};
-    // ... and, POSIX only, which is removed once the program is in it, as a
-    // folder removed under a shell that is in it (it must be empty).
-    bool folderRemoved = false;
     // The rest are POSIX only.
     // When not 0, the program's address space is limited to this many bytes.
     std::size_t addressSpaceLimit = 0;
@@ -70,13 +59,18 @@ struct RunOptions {
 
 // Runs rycheck in `dir` and waits for it to end. A run that writes more than
 // kLargestOutput bytes to a file, or to the pipe of outputToPipe, is stopped
-// there and fails the test that started it, with a message that says so.
+// there and fails the test that started it, with a message that says so; so
+// does a run that wrote on standard error (expectNoStandardError).
 //
 // On Windows standard output is in text mode: each CR LF of `output` is
 // turned back into LF, so that both builds are held to the same expected
 // bytes. Nothing else is undone: standard output is a file or a pipe, so a
 // run that showed the "pause" prompt there fails its test.
 RunResult runRycheck(const ScratchDir& dir, const RunOptions& options = {});
+
+// Fails the test, showing `command` and the start of `errors`, unless
+// `errors`, what a run of `command` wrote on standard error, is empty.
+void expectNoStandardError(const std::string& errors, const std::string& command);
 
 #ifndef _WIN32
 
@@ -86,8 +80,8 @@ struct StartedRun {
     RunOptions options;
     RunResult result;
     std::string capturedOutput;
-    std::string capturedErrors;
-    int fromPipe = -1;  // the read end, with outputToPipe
+    std::string capturedErrors;  // standard error's file, which must stay empty
+    int fromPipe = -1;           // the read end, with outputToPipe
 };
 
 // Starts rycheck in `dir` and returns at once, so that the test can work
@@ -97,17 +91,24 @@ RunResult finishRun(StartedRun& run);
 
 // In a child process: sets up the streams that `options` names (the others
 // stay as this process has them: an unset outputPath and outputDescriptor
-// leave standard output alone), the limits (no file larger than
-// kLargestOutput, no core dump, and those of `options`), the signals (each
-// at its default, but those `options` ignores) and the run's folder,
-// then replaces the process with rycheck, through the build's emulator when
-// it has one. `binary` is the program file to run.
+// leave standard output alone) and standard error into the file
+// `errorsPath`, the limits (no file larger than kLargestOutput, no core
+// dump, and those of `options`), the signals (each at its default, but
+// those `options` ignores) and the run's folder, then replaces the process
+// with rycheck, through the build's emulator when it has one. `binary` is
+// the program file to run.
 [[noreturn]] void execRycheck(const ScratchDir& dir, const RunOptions& options,
-                              const std::string& errorsPath = {},
+                              const std::string& errorsPath,
                               const std::string& binary = RYCHECK_BINARY);
 
 // Whether the program is started through an emulator, in a cross-build.
 bool runsThroughEmulator();
+
+// qemu's user mode reports a signal that dumps core ("qemu: uncaught target
+// signal 3 (Quit) - core dumped") on the program's standard error, which
+// may be a terminal: each such line of `text` is taken out, its line end
+// with it. It is not the program's.
+void dropEmulatorReports(std::string& text);
 
 // Runs `body` in a child process of the test, under the limits of a run (no
 // file larger than kLargestOutput, no core dump), and returns how the child

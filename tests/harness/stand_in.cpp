@@ -4,6 +4,8 @@
 //   stand_in write-sparse-forever   the same, one byte every mebibyte, so
 //                                   that a file it fills takes no room
 //   stand_in wait-forever           does not end by itself
+//   stand_in write-a-line-on-errors writes a line on standard error and
+//                                   ends with status 0
 //
 // "Forever" as the harness sees it, whose bounds stop each of these long
 // before: on their own they end after 1 GiB or 30 s, with status 3, so that
@@ -50,6 +52,10 @@ int main(int argc, char** argv) {
             left = sleep(left);
         }
         return 3;
+    }
+    if (mode == "write-a-line-on-errors") {
+        const std::string_view line = "stand_in: a line on standard error\n";
+        return write(STDERR_FILENO, line.data(), line.size()) < 0 ? 1 : 0;
     }
     return 2;
 }

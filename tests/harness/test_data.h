@@ -1,8 +1,7 @@
 #pragma once
 
 // What several tests share: the worked example of the README, the program's
-// messages and what it tells on standard error, every word there is, and
-// text with CR LF line ends.
+// messages, every word there is, and text with CR LF line ends.
 
 #include <cstddef>
 #include <string>
@@ -56,57 +55,6 @@ inline const std::string kGenomeTooLargeMessage =
     "The genome file is too large for the available memory.\t";
 inline const std::string kReadsTooLargeMessage =
     "The read file is too large for the available memory.\t";
-
-// A line the program tells on standard error.
-inline std::string toldLine(const std::string& line) { return "rycheck: " + line + "\n"; }
-
-// The line for an input that could not be opened or read: its path, the
-// system's reason.
-inline std::string cannotRead(const std::string& path, const std::string& reason) {
-    return toldLine(path + ": " + reason);
-}
-
-#ifdef RYCHECK_VERSION
-// The line for arguments given, with the folder the files are read in as
-// it is shown, and where it sends the user for the usage: the manual page,
-// or on Windows the README beside the program. For the tests that run the
-// program, built knowing its version.
-inline std::string argumentsLine(const std::string& folder) {
-#ifdef _WIN32
-    const std::string usage = "(see README.md)";
-#else
-    const std::string usage = "(see man rycheck)";
-#endif
-    return toldLine("rycheck " RYCHECK_VERSION " takes no arguments and ignores them " + usage +
-                    "; it reads genome_file.txt and reads.txt in " + folder);
-}
-#endif
-
-// Memory ran out: standard output's message told on standard error too,
-// less its tab.
-inline std::string toldLessItsTab(const std::string& message) {
-    return toldLine(message.substr(0, message.size() - 1));
-}
-inline const std::string kGenomeTooLargeTold = toldLessItsTab(kGenomeTooLargeMessage);
-inline const std::string kReadsTooLargeTold = toldLessItsTab(kReadsTooLargeMessage);
-
-// The hint for a file plainly of another kind.
-inline std::string hint(const std::string& file, const std::string& kind) {
-    return toldLine(file + " " + kind +
-                    " and is read as it is; see \"From the files you have\" in the README");
-}
-
-// What a hint names a file that holds NUL bytes and shows nothing else.
-inline const std::string kNulBytesKind =
-    "holds NUL bytes (most often UTF-16 text without a byte order mark)";
-
-// What the system says of a missing file, and of a folder read as a file.
-inline const std::string kNoSuchFile = "No such file or directory";
-#ifdef _WIN32
-inline const std::string kFolderReason = "Permission denied";
-#else
-inline const std::string kFolderReason = "Is a directory";
-#endif
 
 // Every word of kWordLength "r"/"y" symbols, 2^kWordLength of them, in an
 // order unlike counting: the n-th is 617 n mod 2^kWordLength written in

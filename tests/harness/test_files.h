@@ -9,20 +9,18 @@
 #include <random>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #ifdef __linux__
 #include <sys/mman.h>
+#include <sys/resource.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #endif
 
 #ifndef _WIN32
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
-
-#include <vector>
 #endif
 
 // The most a program started by the tests may write to one file, and the
@@ -113,112 +111,18 @@ struct ScratchDir {
     }
 };
 
-// The folder's path as the program names it in what it tells: as the
-// system gives it, links resolved.
-inline std::string folderName(const ScratchDir& dir) {
-    return nativePath(std::filesystem::canonical(dir.path).string());
-}
-
-// The path of the file `name` in the folder, as the program names it.
-inline std::string pathIn(const ScratchDir& dir, const std::string& name) {
-#ifdef _WIN32
-    return folderName(dir) + "\\" + name;
-#else
-    return folderName(dir) + "/" + name;
-#endif
-}
-
-#ifndef _WIN32
-
-// A chain of `levels` folders in a scratch folder, each named `name`: its
-// path from there may be far longer than any path the system takes at once
-// (PATH_MAX), so it is made, filled and removed a folder at a time, each
-// reached through the one above it (openat). Files go into its last folder.
-class FolderChain {
-public:
-    FolderChain(const ScratchDir& dir, std::string name, std::size_t levels)
-        : name_(std::move(name)), levels_(levels) {
-        int folder = open(dir.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        while (folder >= 0 && made_ < levels_) {
-            if (mkdirat(folder, name_.c_str(), 0755) != 0) {
-                break;
-            }
-            ++made_;
-            const int below = openat(folder, name_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            close(folder);
-            folder = below;
-        }
-        last_ = folder;
-    }
-    ~FolderChain() {
-        int folder = last_;
-        for (const std::string& file : files_) {
-            unlinkat(folder, file.c_str(), 0);
-        }
-        for (std::size_t i = 0; i < made_ && folder >= 0; ++i) {
-            const int above = openat(folder, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            close(folder);
-            if (above >= 0) {
-                unlinkat(above, name_.c_str(), AT_REMOVEDIR);
-            }
-            folder = above;
-        }
-        if (folder >= 0) {
-            close(folder);
-        }
-    }
-    FolderChain(const FolderChain&) = delete;
-    FolderChain& operator=(const FolderChain&) = delete;
-
-    // Whether every folder of the chain was made.
-    bool made() const { return made_ == levels_ && last_ >= 0; }
-
-    // The chain's path from the scratch folder: "name/name/...".
-    std::string path() const {
-        std::string path;
-        for (std::size_t i = 0; i < levels_; ++i) {
-            path += (i == 0 ? "" : "/") + name_;
-        }
-        return path;
-    }
-
-    // A file with these bytes in the chain's last folder.
-    void write(const std::string& file, std::string_view bytes) {
-        const int out = openat(last_, file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (out < 0) {
-            return;
-        }
-        files_.push_back(file);
-        for (std::string_view rest = bytes; !rest.empty();) {
-            const ssize_t written = ::write(out, rest.data(), rest.size());
-            if (written <= 0) {
-                break;
-            }
-            rest.remove_prefix(static_cast<std::size_t>(written));
-        }
-        close(out);
-    }
-
-private:
-    std::string name_;
-    std::size_t levels_;
-    std::size_t made_ = 0;
-    int last_ = -1;
-    std::vector<std::string> files_;
-};
-
-#endif
-
 #ifdef __linux__
 
 // A file in `dir` that claims `size` bytes and takes no room anywhere: a
 // link to an anonymous file in memory (memfd_create), sparse, which is gone
 // with this object or the test process. A size up to the largest a file may
 // have works, which no disk file system takes. `made` is false when the
-// system refused.
+// system refused, and `whyNot` then says why: a test that needs the file
+// skips, saying so.
 struct SparseLink {
     int memory = -1;
     bool made = false;
+    std::string whyNot;
 
     SparseLink(const ScratchDir& dir, const std::string& name, std::uintmax_t size) {
         memory = memfd_create("rycheck-test-sparse", MFD_CLOEXEC);
@@ -231,7 +135,20 @@ struct SparseLink {
         const auto previous = std::signal(SIGXFSZ, SIG_IGN);
         made = memory >= 0 && ftruncate(memory, static_cast<off_t>(size)) == 0 &&
                symlink(target.c_str(), dir.file(name).c_str()) == 0;
+        const int refusal = errno;
         std::signal(SIGXFSZ, previous);
+        rlimit given = {};
+        getrlimit(RLIMIT_FSIZE, &given);
+        if (made) {
+            return;
+        }
+        whyNot = "the system made no file of " + std::to_string(size) + " bytes in memory";
+        if (given.rlim_cur != RLIM_INFINITY && given.rlim_cur < size) {
+            whyNot += ": the limit on file sizes that the tests were given (ulimit -f) is " +
+                      std::to_string(given.rlim_cur) + " bytes";
+        } else {
+            whyNot += std::string(": ") + std::strerror(refusal);
+        }
     }
     ~SparseLink() {
         if (memory >= 0) {

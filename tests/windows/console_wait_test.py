@@ -16,16 +16,14 @@ where CASE is one of
                      Windows' own check for a terminal counts as one
     input-from-file  nor with standard input from a file, the output in the
                      console
-    no-reads-file    reads.txt missing: the console shows the message, then
-                     on a line of its own what standard error tells (the
-                     path and the reason), and the run ends with status 1
+    no-reads-file    reads.txt missing: the console shows the listing and
+                     the message, and the run ends with status 1
     reader-gone      no console: standard output a pipe whose reader has
-                     gone is a failed write, status 1, which standard error
-                     does not report (as elsewhere, where SIGPIPE ends it)
-    wide-folder      in a folder named with letters outside the ANSI code
-                     page, the console shows what standard error tells with
-                     those letters as they are (wine, in a UTF-8 locale,
-                     shows the console's text in UTF-8)
+                     gone is a failed write, status 1 (as elsewhere, where
+                     SIGPIPE ends it)
+
+In every case standard error, a file of its own, stays empty: rycheck writes
+nothing there.
 
 Wine draws its console with escape sequences between the characters, spaces
 as cursor moves included, so the text is compared without them and without
@@ -44,6 +42,7 @@ import time
 
 PROMPT = "Pressanykeytocontinue"
 SECONDS = 30
+ERRORS = "standard-error.txt"
 
 
 def plain(raw, encoding="latin-1"):
@@ -57,15 +56,13 @@ def plain(raw, encoding="latin-1"):
 class Console:
     """rycheck.exe under wine on a pseudo-terminal, in a folder of its own."""
 
-    def __init__(self, wine, command, folder, output_file=None, input_file=None, locale=None):
+    def __init__(self, wine, command, folder, output_file=None, input_file=None):
         self.raw = b""
+        self.errors = os.path.join(folder, ERRORS)
         self.pid, self.terminal = pty.fork()
         if self.pid == 0:
             os.chdir(folder)
-            if locale:
-                os.environ["LANG"] = locale
-                os.environ.pop("LC_ALL", None)
-                os.environ.pop("LC_CTYPE", None)
+            os.dup2(os.open(ERRORS, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644), 2)
             if output_file:
                 out = os.open(output_file, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
                 os.dup2(out, 1)
@@ -101,11 +98,18 @@ class Console:
         while time.monotonic() < deadline:
             status = self.ended()
             if status is not None:
+                self.check_standard_error()
                 return os.waitstatus_to_exitcode(status)
             self.read_some(0.1)
         os.kill(self.pid, 9)
         os.waitpid(self.pid, 0)
         return "still running after %d s" % seconds
+
+    def check_standard_error(self):
+        with open(self.errors, "rb") as f:
+            errors = f.read()
+        if errors:
+            fail("standard error is not empty: %r" % errors[:1000], self)
 
 
 def fail(why, console):
@@ -173,30 +177,11 @@ def no_reads_file(wine, program, folder, report):
     status = console.wait(SECONDS)
     if status != 1:
         fail("status %s, not 1, without reads.txt" % status, console)
-    told = plain(windows_path(folder).encode("latin-1") + b"\\reads.txt")
-    # The console wraps a line longer than its 80 columns: the told line's
-    # own line ends are not the program's.
-    shown = re.search(r"Checkthelocation\.\t?\nrycheck:(.*)", plain(console.raw), re.DOTALL)
-    wanted = (told + ":Nosuchfileordirectory").lower()
-    if not shown or shown.group(1).replace("\n", "").lower() != wanted:
-        fail("not the message, then rycheck: %s: No such file or directory on a line of its own"
-             % told, console)
-
-
-def wide_folder(wine, program, folder, report):
-    inner = os.path.join(folder, "caf\u00e9 \u65e5\u672c \u0416")
-    os.mkdir(inner)
-    console = Console(wine, [program, "x"], inner, locale="C.UTF-8")
-    status = console.wait(SECONDS)
-    if status != 1:
-        fail("status %s, not 1, without genome_file.txt" % status, console)
-    # The console wraps a line longer than its 80 columns: its line ends
-    # are not the program's.
-    shown = plain(console.raw, "utf-8").replace("\n", "")
-    told = plain(windows_path(inner).encode("utf-8"), "utf-8")
-    for wanted in ("reads.txtin" + told + "The", told + "\\genome_file.txt:Nosuchfileordirectory"):
-        if wanted not in shown:
-            fail("the console does not show %r" % wanted, console)
+    # The console may show the message's tab as a cursor move.
+    listing = report[:report.index("Genome:")]
+    shown = plain(console.raw).rstrip("\t\n")
+    if not shown.endswith(listing + "Thereadfilecouldnotbeopened.Checkthelocation."):
+        fail("not the listing, then the message, at the end", console)
 
 
 def reader_gone(wine, program, folder, report):
@@ -223,8 +208,7 @@ def main():
             shutil.copy(os.path.join(examples, name), folder)
         cases = {"in-console": in_console, "output-to-file": output_to_file,
                  "output-to-nul": output_to_nul, "input-from-file": input_from_file,
-                 "no-reads-file": no_reads_file, "reader-gone": reader_gone,
-                 "wide-folder": wide_folder}
+                 "no-reads-file": no_reads_file, "reader-gone": reader_gone}
         cases[case](wine, program, folder, report)
     finally:
         shutil.rmtree(folder, ignore_errors=True)
