@@ -15,12 +15,16 @@ file(REMOVE_RECURSE "${BINARY}")
 # /tmp, outside the build tree, unless TMPDIR says otherwise.
 file(MAKE_DIRECTORY "${BINARY}/tmp")
 set(ENV{TMPDIR} "${BINARY}/tmp")
-# Every build here uses the machine's processors, as the build around it
-# does: under Makefiles a build is one job at a time unless told.
-include(ProcessorCount)
-ProcessorCount(jobs)
-if(jobs EQUAL 0)
-    set(jobs 2)
+# Every build here takes the parallelism the tests were given, never more:
+# CMAKE_BUILD_PARALLEL_LEVEL, or a distribution's parallel=N (Debian's
+# DEB_BUILD_OPTIONS), else two jobs. Under Makefiles a build is one job at
+# a time unless told, under Ninja one per processor and two more, past any
+# cap set on the suite.
+set(jobs 2)
+if("$ENV{CMAKE_BUILD_PARALLEL_LEVEL}" MATCHES "^[1-9][0-9]*$")
+    set(jobs "$ENV{CMAKE_BUILD_PARALLEL_LEVEL}")
+elseif("$ENV{DEB_BUILD_OPTIONS}" MATCHES "(^|[ ,])parallel=([1-9][0-9]*)")
+    set(jobs "${CMAKE_MATCH_2}")
 endif()
 
 function(run what)
