@@ -41,7 +41,6 @@ Texts worked() { return {kWorkedGenome, kWorkedReads, kWorkedOutput}; }
 // The worked example's files, the genome's or the reads' taken away after,
 // and what a run in their folder owes.
 Texts withoutGenome() { return {"", kWorkedReads, kNoGenomeMessage}; }
-Texts withoutReads() { return {kWorkedGenome, "", kWorkedListing + kNoReadsMessage}; }
 
 // Files that start as their kind does, read as bases and reads like any
 // other.
@@ -55,10 +54,14 @@ Texts utf16Reads() {
     return {kWorkedGenome, firstRead + "\n\0"s, outputFor(kWorkedBases, {firstRead, "\0"s})};
 }
 
+#ifndef _WIN32
+Texts withoutReads() { return {kWorkedGenome, "", kWorkedListing + kNoReadsMessage}; }
+
 // A genome of 48 Mi bases, too large for 1 GiB of address space and less.
 Texts genomeTooLarge() {
     return {std::string(std::size_t{48} << 20, 'A'), "ACC\n", kGenomeTooLargeMessage};
 }
+#endif
 
 const QuietCase kQuietCases[] = {
     {.name = "arguments that ask for help and the version",
