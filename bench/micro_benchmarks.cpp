@@ -1,14 +1,19 @@
 // The stages of a run one at a time, on inputs of the size that matters.
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <iostream>
 #include <string>
 #include <vector>
 
 #include "app/read_report.h"
 #include "index/word_tree.h"
 #include "input/sequence_input.h"
+#include "platform/standard_output.h"
 #include "tests/harness/test_data.h"
 
 namespace rycheck {
@@ -97,6 +102,58 @@ void containsWordOverAllWords(benchmark::State& state, bool present) {
 }
 BENCHMARK_CAPTURE(containsWordOverAllWords, present_last, true);
 BENCHMARK_CAPTURE(containsWordOverAllWords, absent, false);
+
+// The report's loop as W2 runs it, over the words of a genome of 10^6 bases
+// and reads mixed as the workloads' are: the scan, the tree and the output's
+// pieces together, since a change to how they are put together (the scan
+// called or built into the loop, where its code falls) shows in none of the
+// stages timed alone. The report goes to /dev/null: standard output is the
+// benchmark's own table.
+void printReportOfOneHundredThousandReads(benchmark::State& state) {
+    const std::string genome = randomBases(1000009, 4);
+    const std::vector<std::string> distinct =
+        distinctWords(genomeWords(genome, kReduceToPurinesAndPyrimidines));
+    const std::vector<PackedWord> packed = packWords(distinct);
+    const OwnedTree root = ownTree(buildTree(distinct));
+    std::string readsText;
+    std::uint64_t seed = 5;
+    for (int i = 0; i < 100000; ++i) {
+        const std::size_t kind = nextRandom(seed) % 5;
+        const std::size_t length = kind < 3    ? kWordLength
+                                   : kind == 3 ? 2 + nextRandom(seed) % (kWordLength - 2)
+                                               : kWordLength + 2 + nextRandom(seed) % 139;
+        if (kind == 2) {
+            readsText += randomBases(length, nextRandom(seed));
+        } else {
+            readsText += genome.substr(nextRandom(seed) % (genome.size() - length), length);
+        }
+        readsText += '\n';
+    }
+    const std::vector<std::string> reads = readsFromText(readsText, kReduceToPurinesAndPyrimidines);
+
+    std::cout.flush();
+    std::fflush(stdout);
+    const int savedOutput = dup(STDOUT_FILENO);
+    const int sink = open("/dev/null", O_WRONLY);
+    const bool sunk = savedOutput >= 0 && sink >= 0 && dup2(sink, STDOUT_FILENO) >= 0;
+    if (sunk) {
+        for (auto _ : state) {
+            printReport(reads, packed, root.get());
+            handOverOutput();
+        }
+        dup2(savedOutput, STDOUT_FILENO);
+    } else {
+        state.SkipWithError("standard output could not be sent to /dev/null");
+    }
+    if (savedOutput >= 0) {
+        close(savedOutput);
+    }
+    if (sink >= 0) {
+        close(sink);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(reads.size()));
+}
+BENCHMARK(printReportOfOneHundredThousandReads)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace rycheck
