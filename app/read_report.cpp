@@ -70,13 +70,7 @@ PackedWord packWord(const std::string& word) {
     return packed;
 }
 
-// On a 64-byte boundary, so that where the scan's loop falls among 64-byte
-// cache lines no longer moves with the size of the code linked before it.
-// Of the loop's four places (it starts on 16 bytes), the one at a line's
-// start cost W2 4-5 % more CPU time in the same instructions, and this one
-// the least (GCC 12, x86-64).
-[[gnu::aligned(64)]] bool containsWord(const std::vector<PackedWord>& words,
-                                       const std::string& word) {
+bool containsWord(const std::vector<PackedWord>& words, const std::string& word) {
     if (word.size() != kWordLength) {
         return false;
     }
