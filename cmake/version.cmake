@@ -8,7 +8,7 @@
 #
 # Included, it defines the function; run as a script, it prints the name:
 #
-#   cmake -DCHANGELOG=CHANGELOG.md -DVERSION=1.2.0 -P cmake/version.cmake
+#   cmake -DCHANGELOG=CHANGELOG.md -DVERSION=2.0.0 -P cmake/version.cmake
 
 # Sets `out` to the name of a build whose project() version is `version`
 # and whose changelog is the file `changelog`.
