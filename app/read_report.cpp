@@ -22,23 +22,38 @@ std::uint64_t wordInteger(const char* packed, std::size_t i) {
     return value;
 }
 
-// The distinct words of "r" and "y" are told apart by a set of bits, one for
-// each code below, and every other word by a hash set.
+// The distinct words of the two symbols are told apart by a set of bits,
+// one for each code below, and every other word by a hash set.
 constexpr std::size_t kRyCodeBits = 8 * kWordIntegers;
 static_assert(kWordLength >= 1 && kRyCodeBits <= 24,
               "distinctWords keeps a bitset of 2^(8 * kWordIntegers) bits: for words of "
               "more than 24 symbols, leave it out and keep every word in the hash set");
 
-// A word of "r" and "y" as a number of kRyCodeBits bits, one for every byte
-// of each of its integers, or -1 for any other word. It lets the common case
-// skip hashing altogether: two words have the same code only if they are
-// the same.
+// The two symbols' bits, taken from where the reduction defines them: an
+// exclusive or with kPurine in every byte leaves each byte of a word of the
+// two symbols 0 (kPurine) or kSymbolsDiffer (kPyrimidine), whose lowest bit
+// set, kSymbolBit, tells the two apart.
+constexpr std::uint64_t kEveryByte = 0x0101010101010101U;
+constexpr std::uint64_t kPurineBytes = kEveryByte * static_cast<unsigned char>(kPurine);
+constexpr unsigned kSymbolsDiffer =
+    static_cast<unsigned char>(kPurine) ^ static_cast<unsigned char>(kPyrimidine);
+constexpr unsigned kSymbolBit = [] {
+    unsigned bit = 0;
+    while ((kSymbolsDiffer >> bit & 1U) == 0) {
+        ++bit;
+    }
+    return bit;
+}();
+
+// A word of the two symbols as a number of kRyCodeBits bits, one for every
+// byte of each of its integers, or -1 for any other word. It lets the common
+// case skip hashing altogether: two words have the same code only if they
+// are the same.
 //
-// "r" (0x72) and "y" (0x79) differ in the bits 0x0b, so after an exclusive
-// or with "rrrrrrrr" eight symbols of "r"/"y" leave only the bytes 0x00 and
-// 0x0b, and the low bit of each byte is its symbol; a multiplication gathers
-// those eight bits into one byte. A word shorter than eight is filled up
-// with "r" first.
+// After the exclusive or above, eight symbols leave only the bytes 0 and
+// kSymbolsDiffer; each byte's kSymbolBit, moved to its lowest bit, is its
+// symbol, and a multiplication gathers those eight bits into one byte. A
+// word shorter than eight is filled up with kPurine first.
 int ryWordCode(const std::string& word) {
     if (word.size() != kWordLength) {
         return -1;
@@ -46,15 +61,15 @@ int ryWordCode(const std::string& word) {
     const char* symbols = word.data();
     PackedWord filled{};
     if constexpr (kWordLength < kPackedBytes) {
-        filled.fill('r');
+        filled.fill(kPurine);
         std::memcpy(filled.data(), word.data(), kWordLength);
         symbols = filled.data();
     }
     unsigned code = 0;
     for (std::size_t i = 0; i < kWordIntegers; ++i) {
-        const std::uint64_t differences = wordInteger(symbols, i) ^ 0x7272727272727272U;
-        const std::uint64_t lowBits = differences & 0x0101010101010101U;
-        if (differences != lowBits * 0x0b) {
+        const std::uint64_t differences = wordInteger(symbols, i) ^ kPurineBytes;
+        const std::uint64_t lowBits = differences >> kSymbolBit & kEveryByte;
+        if (differences != lowBits * kSymbolsDiffer) {
             return -1;
         }
         code = code << 8U | static_cast<unsigned>((lowBits * 0x0102040810204080U) >> 56U);

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "index/word_tree.h"
-#include "input/sequence_input.h"
+#include "input/alphabet.h"
 
 namespace rycheck {
 

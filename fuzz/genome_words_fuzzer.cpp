@@ -40,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             check(words[i].size() == kWordLength);
             check(words[i] == bases.substr(i, kWordLength));
             if (alphabetMode == kReduceToPurinesAndPyrimidines) {
-                check(words[i].find_first_not_of("ry") == std::string::npos);
+                check(words[i].find_first_not_of(std::string{kPurine, kPyrimidine}) ==
+                      std::string::npos);
             }
             if (i > 0) {
                 check(words[i - 1].compare(1, kWordLength - 1, words[i], 0, kWordLength - 1) == 0);

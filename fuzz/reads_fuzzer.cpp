@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(counted == taken && taken == lines.size());
     for (std::size_t i = 0; i < lines.size(); ++i) {
         check(reduced[i].size() == lines[i].size() && lowered[i].size() == lines[i].size());
-        check(reduced[i].find_first_not_of("ry") == std::string::npos);
+        check(reduced[i].find_first_not_of(std::string{kPurine, kPyrimidine}) == std::string::npos);
         for (std::size_t j = 0; j < lines[i].size(); ++j) {
             const auto byte = static_cast<unsigned char>(lines[i][j]);
             check(lowered[i][j] == convertSymbol(byte, 'x'));

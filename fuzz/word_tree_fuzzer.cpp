@@ -17,13 +17,14 @@
 namespace rycheck {
 namespace {
 
-// Mostly "r" and "y", so that deep paths are common, with any byte now and then.
+// Mostly the two symbols, so that deep paths are common, with any byte now
+// and then.
 std::string someWord(FuzzedDataProvider& input, std::size_t longest) {
     std::string word;
     const std::size_t length = input.ConsumeIntegralInRange<std::size_t>(0, longest);
     for (std::size_t i = 0; i < length && input.remaining_bytes() > 0; ++i) {
         const auto byte = input.ConsumeIntegral<std::uint8_t>();
-        word += byte < 120 ? 'r' : byte < 240 ? 'y' : static_cast<char>(byte);
+        word += byte < 120 ? kPurine : byte < 240 ? kPyrimidine : static_cast<char>(byte);
     }
     return word;
 }

@@ -1,5 +1,7 @@
 #include "index/word_tree.h"
 
+#include "input/alphabet.h"
+
 namespace rycheck {
 
 namespace {
@@ -12,14 +14,10 @@ TreeNode* newNode(char symbol) {
 
 // The child a symbol leads to, or null for a symbol that is no branch.
 TreeNode** branchFor(TreeNode* node, char symbol) {
-    switch (symbol) {
-        case 'r':
-            return &node->rChild;
-        case 'y':
-            return &node->yChild;
-        default:
-            return nullptr;
+    if (symbol == kPurine) {
+        return &node->rChild;
     }
+    return symbol == kPyrimidine ? &node->yChild : nullptr;
 }
 
 }  // namespace
@@ -55,12 +53,13 @@ bool findRead(const TreeNode* root, const std::string& word) {
     }
     const TreeNode* node = root;
     for (const char symbol : word) {
-        if (symbol != 'r' && symbol != 'y') {
+        if (symbol != kPurine && symbol != kPyrimidine) {
             return false;
         }
-        // A choice of value rather than of path: the symbol is as likely "r"
-        // as "y", and the compiler may then pick the child without a branch.
-        node = symbol == 'r' ? node->rChild : node->yChild;
+        // A choice of value rather than of path: the symbol is as likely the
+        // one as the other, and the compiler may then pick the child without
+        // a branch.
+        node = symbol == kPurine ? node->rChild : node->yChild;
         if (node == nullptr) {
             return false;
         }

@@ -1,13 +1,15 @@
 #pragma once
 
 // The purine-pyrimidine tree: every word is a path from the root, a step to
-// `rChild` for each "r" and to `yChild` for each "y". The root itself stands
-// for the empty prefix and holds no symbol.
+// `rChild` for each kPurine and to `yChild` for each kPyrimidine, the two
+// symbols of input/alphabet.h (r and y). The root itself stands for the
+// empty prefix and holds no symbol.
 //
-// A read is found exactly when it is non-empty, made of "r" and "y" only, and
-// a prefix of the leading "r"/"y" run of some word (the whole word, when the
-// word is made of "r" and "y" only, as every reduced word is). So every word
-// and every prefix of one is found, and nothing longer than a word is.
+// A read is found exactly when it is non-empty, made of the two symbols
+// only, and a prefix of the leading run of the two symbols of some word (the
+// whole word, when the word is made of them only, as every reduced word is).
+// So every word and every prefix of one is found, and nothing longer than a
+// word is.
 
 #include <cstddef>
 #include <memory>
@@ -23,8 +25,8 @@ struct TreeNode {
 };
 
 // The most nodes a tree of words of `wordLength` symbols holds, however many
-// words it has: the root and one node for each string of "r" and "y" of one
-// to `wordLength` symbols, 2^(wordLength + 1) - 1 in all.
+// words it has: the root and one node for each string of the two symbols of
+// one to `wordLength` symbols, 2^(wordLength + 1) - 1 in all.
 constexpr std::size_t mostTreeNodes(std::size_t wordLength) {
     return (std::size_t{2} << wordLength) - 1;
 }
@@ -35,14 +37,14 @@ constexpr std::size_t mostTreeNodes(std::size_t wordLength) {
 [[nodiscard]] TreeNode* buildTree(const std::vector<std::string>& words);
 
 // Enters `word`, creating the root first when `root` is null. A word enters
-// up to its first symbol that is neither "r" nor "y". Words of any length are
+// up to its first symbol that is neither kPurine nor kPyrimidine. Words of any length are
 // safe: no function here recurses along a path.
 void insertWord(TreeNode*& root, const std::string& word);
 
 // Whether the tree finds `word`: true exactly when `word` is non-empty, made
-// of "r" and "y" only, and a prefix of the leading "r"/"y" run of a word
-// entered (the whole word, for a word of "r" and "y" only), so every entered
-// word and every non-empty prefix of one is found. A null root (an empty
+// of the two symbols only, and a prefix of the leading run of the two
+// symbols of a word entered (the whole word, for a word of them only), so
+// every entered word and every non-empty prefix of one is found. A null root (an empty
 // tree) finds nothing. Reads only; any length is safe.
 [[nodiscard]] bool findRead(const TreeNode* root, const std::string& word);
 

@@ -23,7 +23,7 @@ constexpr SymbolTable makeSymbolTable(bool reduce) {
     for (int byte = 0; byte < 256; ++byte) {
         const char lowered =
             static_cast<char>(byte >= 'A' && byte <= 'Z' ? byte - 'A' + 'a' : byte);
-        const char reduced = lowered == 'a' || lowered == 'g' ? 'r' : 'y';
+        const char reduced = lowered == 'a' || lowered == 'g' ? kPurine : kPyrimidine;
         table[static_cast<std::size_t>(byte)] = reduce ? reduced : lowered;
     }
     return table;

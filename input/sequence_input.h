@@ -3,26 +3,21 @@
 // The two input files turned into the lists the program works on: the
 // genome into its words of kWordLength symbols, the reads file into one read
 // per line. Both are lowercased and, in the alphabet modes "B" and "b",
-// reduced to the two symbols "r" (purine) and "y" (everything else).
+// reduced to the two symbols of input/alphabet.h: kPurine for a purine,
+// kPyrimidine for everything else.
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "input/alphabet.h"
+
 namespace rycheck {
-
-// The symbols of a word. The code follows it wherever it can; what cannot
-// take another length refuses it when it is compiled, saying what to change.
-constexpr std::size_t kWordLength = 10;
-
-// The alphabet mode the program runs in, as `alphabetMode` below: reduce to
-// "r" and "y". ("b" does the same; any other value only lowercases.)
-constexpr char kReduceToPurinesAndPyrimidines = 'B';
 
 // One byte of either file as it is stored: "A" to "Z" are lowercased (no other
 // byte changes); then, when `alphabetMode` is "B" or "b", "a" and "g" become
-// "r" and every other byte, whatever it is, becomes "y".
+// kPurine and every other byte, whatever it is, becomes kPyrimidine.
 char convertSymbol(unsigned char byte, char alphabetMode);
 
 // The words of a genome file's raw bytes. Every byte before the first byte 26

@@ -227,7 +227,7 @@ TEST(Documentation, ManualPageAt80ColumnsKeepsEveryLiteralWhole) {
     std::istringstream output(run.output);
     for (std::string line; std::getline(output, line);) {
         EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end())
-            << "the example lacks the line " << line;
+            << "docs/rycheck.1: EXAMPLES lacks the line " << line;
     }
 }
 

@@ -47,12 +47,12 @@ const RunCase kRunCases[] = {
      kWorkedListing + kNoReadsMessage, 1},
     {"empty reads file", text(kWorkedGenome), text(""), kWorkedListing, 0},
     {"genome shorter than a word", text("ACGTACGTA\n"), text("AC\nACGTACGTA\n"),
-     countLine(0) + report("ry", false, false) + report("ryryryryr", false, false), 0},
+     countLine(0) + report(ry("ry"), false, false) + report(ry("ryryryryr"), false, false), 0},
     {"empty line among the reads", text(kWorkedGenome), text("yy\n\nAACCGGTTAA"),
-     workedRun({"yy", "", "rryyrryyrr"}), 0},
+     workedRun({ry("yy"), "", ry("rryyrryyrr")}), 0},
     // A scan or a tree that ignored a word's last symbol would find these.
     {"reads that differ from a word in its last symbol only", text(kWorkedGenome),
-     text("AACCGGTTAC\nACCGGTTAAA\n"), workedRun({"rryyrryyry", "ryyrryyrrr"}), 0},
+     text("AACCGGTTAC\nACCGGTTAAA\n"), workedRun({ry("rryyrryyry"), ry("ryyrryyrrr")}), 0},
 };
 
 void PrintTo(const RunCase& c, std::ostream* out) { *out << c.name; }

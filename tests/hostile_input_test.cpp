@@ -32,7 +32,7 @@ const HostileCase kHostileCases[] = {
      "AG\0\x80\xff"
      "AGAGA\n"s,
      "AG\0\n\x80\xff\n"s,
-     listing({"rryyyrrrrr"}) + report("rry", false, true) + report("yy", false, false)},
+     listing({ry("rryyyrrrrr")}) + report(ry("rry"), false, true) + report(ry("yy"), false, false)},
     {"byte 26 first", "\x1a" + kWorkedGenome,
      "\x1a"
      "AC\n",
@@ -42,13 +42,13 @@ const HostileCase kHostileCases[] = {
                     "GGGG\n",
      "AACCG\x1a"
      "GG\nAC\n",
-     workedRun({"rryyr"})},
+     workedRun({ry("rryyr")})},
     {"byte 26 after the last line end", kWorkedGenome + "\x1a",
      "AC\n\x1a"
      "AC\n",
-     workedRun({"ry"})},
-    {"CR-only line ends", "AACCGG\rTTAACC\r", "ACC\rA\r", workedRun({"ryyyry"})},
-    {"CR CR LF", "AACCGG\r\r\nTTAACC\r\r\n", "ACC\r\r\nA\r\r\n", workedRun({"ryyy", "ry"})},
+     workedRun({ry("ry")})},
+    {"CR-only line ends", "AACCGG\rTTAACC\r", "ACC\rA\r", workedRun({ry("ryyyry")})},
+    {"CR CR LF", "AACCGG\r\r\nTTAACC\r\r\n", "ACC\r\r\nA\r\r\n", workedRun({ry("ryyy"), ry("ry")})},
 };
 
 void PrintTo(const HostileCase& c, std::ostream* out) { *out << c.name; }
@@ -99,7 +99,8 @@ INSTANTIATE_TEST_SUITE_P(HostileInput, UnreadableInput,
 TEST(HostileInput, LongReadLineAndMillionEmptyLines) {
     const std::string longLine(std::size_t{16} << 20, 'A');
     const ScratchDir dir(kWorkedGenome, longLine + "\n" + std::string(1000000, '\n'));
-    std::string expected = kWorkedListing + report(std::string(longLine.size(), 'r'), false, false);
+    std::string expected =
+        kWorkedListing + report(std::string(longLine.size(), kPurine), false, false);
     const std::string emptyRead = report("", false, false);
     for (int i = 0; i < 1000000; ++i) {
         expected += emptyRead;

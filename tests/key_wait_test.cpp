@@ -26,7 +26,7 @@ namespace {
 
 // What the run shows before the wait: the worked genome's listing and the
 // report of its one read, ACC; on the terminal, with CR LF line ends.
-const std::string kOutput = workedRun({"ryy"});
+const std::string kOutput = workedRun({ry("ryy")});
 const std::string kShown = withCrlf(kOutput);
 
 // "fg" for a stopped program: the wait sets itself up again, so that the

@@ -153,7 +153,8 @@ TEST(HostileInput, LongReadCompletesInTwiceItsLength) {
     const RunResult run = runRycheck(dir, {.addressSpaceLimit = std::size_t{200} << 20});
     EXPECT_EQ(run.status, 0) << run.command;
     EXPECT_TRUE(
-        sameText(run.output, kWorkedListing + report(std::string(length, 'y'), false, false)));
+        sameText(run.output,
+                 kWorkedListing + report(std::string(length, rycheck::kPyrimidine), false, false)));
 }
 
 #endif

@@ -113,7 +113,7 @@ TEST(Output, ListingReachesAPipeBeforeTheReadsAreLoaded) {
         dir, output, "ACC\n", [&] { before = takeUpTo(output.reader(), listing.size(), 10000); },
         after);
     EXPECT_TRUE(sameText(before, listing)) << "what came before the reads were written";
-    EXPECT_TRUE(sameText(after, reportAgainst(windowsOf(bases), "ryy")));
+    EXPECT_TRUE(sameText(after, reportAgainst(windowsOf(bases), ry("ryy"))));
     EXPECT_EQ(run.status, 0) << run.command;
 }
 

@@ -15,29 +15,29 @@ using Words = std::vector<std::string>;
 using namespace std::string_literals;
 
 TEST(ContainsWord, IsTrueExactlyForAnEqualEntry) {
-    const std::string first = wordOf("rryy");
+    const std::string first = wordOf(ry("rryy"));
     const std::string withZero = wordOf("ab\0cdefghi"s);
-    const Words words = {first, wordOf("ryyr"), first, withZero};
+    const Words words = {first, wordOf(ry("ryyr")), first, withZero};
     const struct {
         std::string word;
         bool found;
     } cases[] = {
         {first, true},
-        {wordOf("ryyr"), true},
+        {wordOf(ry("ryyr")), true},
         {withZero, true},
         {first.substr(0, kWordLength - 1), false},
-        {first + "y", false},
-        {first.substr(0, kWordLength - 1) + (first.back() == 'r' ? "y" : "r"), false},
+        {first + ry("y"), false},
+        {first.substr(0, kWordLength - 1) + (first.back() == kPurine ? ry("y") : ry("r")), false},
         {"ab", false},
         {"", false},
-        {wordOf("y"), false},
+        {wordOf(ry("y")), false},
     };
     const std::vector<PackedWord> packed = packWords(words);
     for (const auto& c : cases) {
         EXPECT_EQ(containsWord(packed, c.word), c.found) << '"' << c.word << '"';
     }
     EXPECT_FALSE(containsWord({}, ""));
-    EXPECT_FALSE(containsWord({}, wordOf("r")));
+    EXPECT_FALSE(containsWord({}, wordOf(ry("r"))));
 }
 
 TEST(ContainsWord, FindsEveryEntryOfAFullList) {
@@ -66,23 +66,32 @@ TEST(ContainsWord, FindsEachEntryOfListsOfEveryLength) {
 }
 
 TEST(DistinctWords, KeepsFirstOccurrencesInOrder) {
-    const std::string ys = wordOf("y");
-    const std::string rs = wordOf("r");
+    const std::string ys = wordOf(ry("y"));
+    const std::string rs = wordOf(ry("r"));
     const std::string letters = wordOf("abcdefghijklmnopqrstuvwxyz");
-    const std::string lastY = rs.substr(0, kWordLength - 1) + "y";
-    const Words words = {ys, rs, ys, letters, rs, letters, "ryr", "ryr", "ryr\0"s, lastY};
-    EXPECT_EQ(distinctWords(words), (Words{ys, rs, letters, "ryr", "ryr\0"s, lastY}));
+    const std::string lastY = rs.substr(0, kWordLength - 1) + ry("y");
+    const Words words = {ys,      rs,        ys,        letters,      rs,
+                         letters, ry("ryr"), ry("ryr"), ry("ryr\0"s), lastY};
+    EXPECT_EQ(distinctWords(words), (Words{ys, rs, letters, ry("ryr"), ry("ryr\0"s), lastY}));
     EXPECT_TRUE(distinctWords({}).empty());
 }
 
-// Bytes one bit away from "r" or "y" ("p", "s", "x", "{" and the like) make a
-// word of their own, at the first position and at the last.
-TEST(DistinctWords, TellsBytesNearRAndYFromThem) {
-    const std::string rest = wordOf("r").substr(1);
+// Each byte one bit away from either of the two symbols makes a word of its
+// own, at the first position and at the last: the search for repeats reads
+// the symbols' bits (ryWordCode), and a bit more or less must not pass for
+// a symbol, whatever the two are.
+TEST(DistinctWords, TellsBytesOneBitFromTheSymbolsFromThem) {
+    const std::string rest = wordOf(ry("r")).substr(1);
+    std::string near = {kPurine, kPyrimidine};
+    for (const char symbol : {kPurine, kPyrimidine}) {
+        for (unsigned bit = 0; bit < 8; ++bit) {
+            near += static_cast<char>(static_cast<unsigned char>(symbol) ^ 1U << bit);
+        }
+    }
     Words words;
-    for (const char near : std::string("rypqsxz{Rr")) {
-        words.push_back(near + rest);
-        words.push_back(rest + near);
+    for (const char byte : near + near) {
+        words.push_back(byte + rest);
+        words.push_back(rest + byte);
     }
     Words expected;
     for (const std::string& word : words) {
@@ -103,14 +112,14 @@ TEST(DistinctWords, TellsAllWordsOfTheWordLengthApart) {
 // Words of the word length are packed, in order, and every other length is
 // left out; a word and a read that differ in any one byte pack differently.
 TEST(PackWords, KeepsWordsOfTheWordLengthInOrder) {
-    const std::string first(kWordLength, 'y');
+    const std::string first(kWordLength, kPyrimidine);
     const std::string second = std::string(kWordLength - 1, 'a') + "\xff";
     const std::vector<PackedWord> packed =
-        packWords({first, first.substr(1), second, std::string(kWordLength + 1, 'r')});
+        packWords({first, first.substr(1), second, std::string(kWordLength + 1, kPurine)});
     EXPECT_EQ(packed, (std::vector<PackedWord>{packWord(first), packWord(second)}));
     for (std::size_t at = 0; at < kWordLength; ++at) {
         std::string changed = first;
-        changed[at] = 'r';
+        changed[at] = kPurine;
         EXPECT_NE(packWord(changed), packWord(first)) << at;
     }
 }

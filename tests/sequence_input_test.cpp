@@ -28,7 +28,7 @@ TEST(ConvertSymbol, MatchesLowercaseThenReduceForEveryByte) {
         const auto byte = static_cast<unsigned char>(value);
         const char lowered =
             value < 128 ? static_cast<char>(std::tolower(value)) : static_cast<char>(byte);
-        const char reduced = lowered == 'a' || lowered == 'g' ? 'r' : 'y';
+        const char reduced = lowered == 'a' || lowered == 'g' ? kPurine : kPyrimidine;
         EXPECT_EQ(convertSymbol(byte, kReduceToPurinesAndPyrimidines), reduced) << value;
         EXPECT_EQ(convertSymbol(byte, 'b'), reduced) << value;
         EXPECT_EQ(convertSymbol(byte, 'R'), lowered) << value;
@@ -48,26 +48,30 @@ const GenomeCase kGenomeCases[] = {
     {"empty file", "", {}},
     {"whitespace only", " \n\t\n", {}},
     {"nine bases", "ACGTACGTA\n", {}},
-    {"ten bases", "ACGTACGTAC\n", {"ryryryryry"}},
-    {"ten bases without line end", "ACGTACGTAC", {"ryryryryry"}},
-    {"eleven bases", "ACGTACGTACG\n", {"ryryryryry", "yryryryryr"}},
+    {"ten bases", "ACGTACGTAC\n", {ry("ryryryryry")}},
+    {"ten bases without line end", "ACGTACGTAC", {ry("ryryryryry")}},
+    {"eleven bases", "ACGTACGTACG\n", {ry("ryryryryry"), ry("yryryryryr")}},
     {"twelve bases", "AACCGGTTAACC\n", kWorkedWords},
     {"no line end at the end", "AACCGGTTAACC", kWorkedWords},
     {"trailing blank lines and spaces", "AACCGGTTAACC\n\n  \t\n", kWorkedWords},
     {"split over lines", "AACCG\nGTTAA\nCC\n", kWorkedWords},
     {"spaces, tabs, vertical tab and form feed inside", "AA CC\tGG\vTT\fAA CC", kWorkedWords},
     {"lowercase", "aaccggttaacc\n", kWorkedWords},
-    {"header line taken as bases", ">id G\nAAAAAAAA\n", {"yyyrrrrrrr", "yyrrrrrrrr", "yrrrrrrrrr"}},
-    {"N, digits and punctuation", "N1-.gGaA*0\n", {"yyyyrrrryy"}},
+    {"header line taken as bases",
+     ">id G\nAAAAAAAA\n",
+     {ry("yyyrrrrrrr"), ry("yyrrrrrrrr"), ry("yrrrrrrrrr")}},
+    {"N, digits and punctuation", "N1-.gGaA*0\n", {ry("yyyyrrrryy")}},
     {"byte 26 ends the text",
      "AACCGGTTAA\x1a"
      "CC\n",
-     {"rryyrryyrr"}},
+     {ry("rryyrryyrr")}},
     {"byte 26 first",
      "\x1a"
      "AACCGGTTAACC\n",
      {}},
-    {"zero bytes and bytes of 128 and above", "\x80\xff\xe0"s + '\0' + "AGAGAG\n", {"yyyyrrrrrr"}},
+    {"zero bytes and bytes of 128 and above",
+     "\x80\xff\xe0"s + '\0' + "AGAGAG\n",
+     {ry("yyyyrrrrrr")}},
 };
 
 TEST(GenomeWords, CutsEveryCompleteWindowInBothLineEnds) {
@@ -120,19 +124,19 @@ struct ReadsCase {
 const ReadsCase kReadsCases[] = {
     {"empty file", "", {}},
     {"one line end", "\n", {""}},
-    {"one line", "ACCG\n", {"ryyr"}},
-    {"last line without line end", "ACCG", {"ryyr"}},
-    {"empty line between lines", "ACCG\n\nT\n", {"ryyr", "", "y"}},
-    {"blank lines at the end", "ACCG\n\n\n", {"ryyr", "", ""}},
-    {"case makes no difference", "AcGt\nacgt\n", {"ryry", "ryry"}},
-    {"spaces and tabs stay", " a\tg \n", {"yryry"}},
-    {"bytes of 128 and above, zero byte", "\x80G\xff"s + '\0' + "\n", {"yryy"}},
-    {"byte 26 ends the text", "AG\nC\x1aGG\n", {"rr", "y"}},
+    {"one line", "ACCG\n", {ry("ryyr")}},
+    {"last line without line end", "ACCG", {ry("ryyr")}},
+    {"empty line between lines", "ACCG\n\nT\n", {ry("ryyr"), "", ry("y")}},
+    {"blank lines at the end", "ACCG\n\n\n", {ry("ryyr"), "", ""}},
+    {"case makes no difference", "AcGt\nacgt\n", {ry("ryry"), ry("ryry")}},
+    {"spaces and tabs stay", " a\tg \n", {ry("yryry")}},
+    {"bytes of 128 and above, zero byte", "\x80G\xff"s + '\0' + "\n", {ry("yryy")}},
+    {"byte 26 ends the text", "AG\nC\x1aGG\n", {ry("rr"), ry("y")}},
     {"byte 26 first",
      "\x1a"
      "AG\n",
      {}},
-    {"byte 26 after the last line end", "AG\n\x1a", {"rr"}},
+    {"byte 26 after the last line end", "AG\n\x1a", {ry("rr")}},
 };
 
 TEST(ReadsFromText, OneReadPerLineInBothLineEnds) {
@@ -147,10 +151,10 @@ TEST(ReadsFromText, OneReadPerLineInBothLineEnds) {
 
 TEST(ReadsFromText, CarriageReturnOutsideCrlfIsText) {
     const ReadsCase cases[] = {
-        {"CR-only line ends", "AG\rC\rA\r", {"rryyyry"}},
-        {"CR CR LF", "AG\r\r\nC\n", {"rry", "y"}},
-        {"CR at the very end", "AG\r", {"rry"}},
-        {"LF CR", "AG\n\rC\n", {"rr", "yy"}},
+        {"CR-only line ends", "AG\rC\rA\r", {ry("rryyyry")}},
+        {"CR CR LF", "AG\r\r\nC\n", {ry("rry"), ry("y")}},
+        {"CR at the very end", "AG\r", {ry("rry")}},
+        {"LF CR", "AG\n\rC\n", {ry("rr"), ry("yy")}},
     };
     for (const ReadsCase& c : cases) {
         EXPECT_EQ(readsFromText(c.text, kReduceToPurinesAndPyrimidines), c.reads) << c.name;
@@ -169,8 +173,8 @@ TEST(SequenceFiles, LoadersAppendToTheirLists) {
     Words reads = {"first"};
     EXPECT_TRUE(readGenomeFile(dir.file("genome.txt"), words, kReduceToPurinesAndPyrimidines));
     EXPECT_TRUE(readReadsFile(dir.file("reads.txt"), reads, kReduceToPurinesAndPyrimidines));
-    EXPECT_EQ(words, (Words{"first", "rryyrryyrr", "ryyrryyrry", "yyrryyrryy"}));
-    EXPECT_EQ(reads, (Words{"first", "ryyr", "y"}));
+    EXPECT_EQ(words, (Words{"first", ry("rryyrryyrr"), ry("ryyrryyrry"), ry("yyrryyrryy")}));
+    EXPECT_EQ(reads, (Words{"first", ry("ryyr"), ry("y")}));
 }
 
 TEST(SequenceFiles, UnreadableFileLeavesListUnchanged) {

@@ -88,20 +88,20 @@ const StreamCase kStreamCases[] = {
      "reads.txt",
      {true, false},
      [] {
-         return Texts{kWorkedGenome, "ACC\n\x1a", workedRun({"ryy"})};
+         return Texts{kWorkedGenome, "ACC\n\x1a", workedRun({ry("ryy")})};
      }},
     {"a genome that ends in byte 26, the writer still there",
      "genome_file.txt",
      {true, false},
      [] {
-         return Texts{kWorkedGenome + "\x1a", "ACC\n", workedRun({"ryy"})};
+         return Texts{kWorkedGenome + "\x1a", "ACC\n", workedRun({ry("ryy")})};
      }},
     // Byte 26 is then the whole of a later read, not only part of one.
     {"reads whose byte 26 comes alone and late, the writer still there",
      "reads.txt",
      {true, true},
      [] {
-         return Texts{kWorkedGenome, "ACC\n\x1a", workedRun({"ryy"})};
+         return Texts{kWorkedGenome, "ACC\n\x1a", workedRun({ry("ryy")})};
      }},
     {"50,000 reads",
      "reads.txt",
@@ -133,7 +133,7 @@ const StreamCase kStreamCases[] = {
      {true, false},
      [] {
          Texts texts = {kWorkedGenome, "", kWorkedListing};
-         const std::string line = reportAgainst(kWorkedWords, "ryy");
+         const std::string line = reportAgainst(kWorkedWords, ry("ryy"));
          for (int i = 0; i < 30000; ++i) {
              texts.reads += "ACC\n";
              texts.output += line;

@@ -13,13 +13,14 @@ namespace {
 
 using Words = std::vector<std::string>;
 
-// Every string of "r" and "y" up to `longest` symbols, the empty one included.
+// Every string of the two symbols up to `longest` symbols, the empty one
+// included.
 Words allRyStrings(std::size_t longest) {
     Words all = {""};
     for (std::size_t i = 0; i < all.size(); ++i) {
         if (all[i].size() < longest) {
-            all.push_back(all[i] + 'r');
-            all.push_back(all[i] + 'y');
+            all.push_back(all[i] + kPurine);
+            all.push_back(all[i] + kPyrimidine);
         }
     }
     return all;
@@ -33,12 +34,12 @@ struct TreeCase {
 
 const TreeCase kTreeCases[] = {
     {"no words", {}, 0},
-    {"one word", {"rryyyyyyyy"}, 11},
-    {"a word twice", {"rrrrrrrrrr", "rrrrrrrrrr"}, 11},
-    {"words sharing their first symbol", {"rryyrryyrr", "ryyrryyrry"}, 20},
-    {"words sharing nothing", {"yrrrrrrrrr", "ryyyyyyyyy"}, 21},
-    {"a word and its prefix run", {"ryryryryry", "ryryr"}, 11},
-    {"a symbol other than r and y stops the word", {"ryaryryryr", "crrrrrrrrr"}, 3},
+    {"one word", {ry("rryyyyyyyy")}, 11},
+    {"a word twice", {ry("rrrrrrrrrr"), ry("rrrrrrrrrr")}, 11},
+    {"words sharing their first symbol", {ry("rryyrryyrr"), ry("ryyrryyrry")}, 20},
+    {"words sharing nothing", {ry("yrrrrrrrrr"), ry("ryyyyyyyyy")}, 21},
+    {"a word and its prefix run", {ry("ryryryryry"), ry("ryryr")}, 11},
+    {"a symbol other than the two stops the word", {ry("ryaryryryr"), ry("crrrrrrrrr")}, 3},
     {"an empty word", {""}, 1},
     {"every word of the word length", allRyWords(), mostTreeNodes(kWordLength)},
 };
@@ -47,7 +48,7 @@ TEST(WordTree, NodeCountsAndLookupsMatchTheContract) {
     const Words reads = [] {
         Words all = allRyStrings(kWordLength + 2);
         for (const char* odd : {"a", "ra", "rya", "ryaryryryr", "cr", "crrrrrrrrr", "rR", "r y"}) {
-            all.emplace_back(odd);
+            all.push_back(ry(odd));
         }
         return all;
     }();
@@ -62,39 +63,39 @@ TEST(WordTree, NodeCountsAndLookupsMatchTheContract) {
 }
 
 TEST(WordTree, RootStandsForTheEmptyPrefix) {
-    const OwnedTree owner = ownTree(buildTree({"ryyyyyyyyy"}));
+    const OwnedTree owner = ownTree(buildTree({ry("ryyyyyyyyy")}));
     const TreeNode* root = owner.get();
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->symbol, '\0');
     EXPECT_EQ(root->yChild, nullptr);
     ASSERT_NE(root->rChild, nullptr);
-    EXPECT_EQ(root->rChild->symbol, 'r');
+    EXPECT_EQ(root->rChild->symbol, kPurine);
     ASSERT_NE(root->rChild->yChild, nullptr);
-    EXPECT_EQ(root->rChild->yChild->symbol, 'y');
+    EXPECT_EQ(root->rChild->yChild->symbol, kPyrimidine);
 }
 
 TEST(WordTree, EmptyTreeFindsNothing) {
     TreeNode* root = nullptr;
-    EXPECT_FALSE(findRead(root, "r"));
+    EXPECT_FALSE(findRead(root, ry("r")));
     EXPECT_FALSE(findRead(root, ""));
     freeTree(root);
-    insertWord(root, "yr");
+    insertWord(root, ry("yr"));
     const OwnedTree owner = ownTree(root);
-    EXPECT_TRUE(findRead(root, "y"));
-    EXPECT_TRUE(findRead(root, "yr"));
-    EXPECT_FALSE(findRead(root, "yry"));
+    EXPECT_TRUE(findRead(root, ry("y")));
+    EXPECT_TRUE(findRead(root, ry("yr")));
+    EXPECT_FALSE(findRead(root, ry("yry")));
 }
 
 // The program enters ten-symbol words only, but the library takes any: one
 // path a million nodes deep must not overflow the stack of any function.
 TEST(WordTree, VeryLongWordIsEnteredFoundCountedAndReleased) {
-    const std::string word(1000000, 'y');
+    const std::string word(1000000, kPyrimidine);
     TreeNode* root = nullptr;
     insertWord(root, word);
-    insertWord(root, "r" + word);
+    insertWord(root, ry("r") + word);
     const OwnedTree owner = ownTree(root);
     EXPECT_TRUE(findRead(root, word));
-    EXPECT_FALSE(findRead(root, word + "y"));
+    EXPECT_FALSE(findRead(root, word + ry("y")));
     EXPECT_EQ(countNodes(root), 2 * word.size() + 2);
 }
 

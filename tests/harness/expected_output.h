@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "input/sequence_input.h"
+#include "input/alphabet.h"
 
 // One report line for `read` (already reduced).
 inline std::string report(const std::string& read, bool expected, bool actual) {
@@ -52,13 +52,26 @@ inline std::string reportAgainst(const std::vector<std::string>& words, const st
     return report(read, equal, prefix);
 }
 
-// Bases in the purine/pyrimidine alphabet: "A", "a", "G" and "g" are "r",
-// every other byte "y".
+// Bases in the purine/pyrimidine alphabet: "A", "a", "G" and "g" are
+// kPurine, every other byte kPyrimidine, the program's two symbols.
 inline std::string reduced(std::string_view bases) {
     std::string symbols;
     symbols.reserve(bases.size());
     for (const char base : bases) {
-        symbols += base == 'A' || base == 'a' || base == 'G' || base == 'g' ? 'r' : 'y';
+        symbols += base == 'A' || base == 'a' || base == 'G' || base == 'g' ? rycheck::kPurine
+                                                                            : rycheck::kPyrimidine;
+    }
+    return symbols;
+}
+
+// A reduced word or read as the tests write it, "r" for kPurine and "y" for
+// kPyrimidine (any other byte as it is), in the program's two symbols: so a
+// table of cases holds no copy of the alphabet, and the program's symbols
+// come from input/alphabet.h alone.
+inline std::string ry(std::string_view notation) {
+    std::string symbols(notation);
+    for (char& symbol : symbols) {
+        symbol = symbol == 'r' ? rycheck::kPurine : symbol == 'y' ? rycheck::kPyrimidine : symbol;
     }
     return symbols;
 }
