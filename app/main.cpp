@@ -39,13 +39,17 @@ int main() {
 
     const std::vector<std::string> distinct = distinctWords(words);
     const std::vector<PackedWord> reference = packWords(distinct);
-    const OwnedTree root = ownTree(buildTree(distinct));
+    TreeNode* root = buildTree(distinct);
 
     std::vector<std::string> reads;
     if (!readReadsFile(reads_file_name, reads, kReduceToPurinesAndPyrimidines)) {
+        // Released here too, though the run ends: a leak checker's run
+        // stays clean.
+        freeTree(root);
         return endOfRun(1);
     }
-    printReport(reads, reference, root.get());
+    printReport(reads, reference, root);
+    freeTree(root);
 
     if (endOfRun(0) != 0) {
         return 1;

@@ -79,11 +79,12 @@ BENCHMARK(distinctWordsOfOneMillion)->Unit(benchmark::kMillisecond);
 
 void findReadInFullTree(benchmark::State& state) {
     const std::vector<std::string> words = allRyWords();
-    const OwnedTree root = ownTree(buildTree(words));
+    TreeNode* root = buildTree(words);
     std::size_t next = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(findRead(root.get(), words[next++ % words.size()]));
+        benchmark::DoNotOptimize(findRead(root, words[next++ % words.size()]));
     }
+    freeTree(root);
 }
 BENCHMARK(findReadInFullTree);
 

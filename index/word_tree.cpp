@@ -1,5 +1,7 @@
 #include "index/word_tree.h"
 
+#include <string_view>
+
 #include "input/alphabet.h"
 
 namespace rycheck {
@@ -35,7 +37,7 @@ void insertWord(TreeNode*& root, const std::string& word) {
         root = newNode('\0');  // the empty prefix: no symbol
     }
     TreeNode* node = root;
-    for (const char symbol : word) {
+    for (const char symbol : std::string_view(word).substr(0, kWordLength)) {
         TreeNode** child = branchFor(node, symbol);
         if (child == nullptr) {
             return;
@@ -67,21 +69,15 @@ bool findRead(const TreeNode* root, const std::string& word) {
     return true;
 }
 
+// The recursion is as deep as the tree, at most kWordLength + 1 calls
+// (insertWord).
 void freeTree(TreeNode* root) {
-    // Without recursion, so that no word is too long for the stack: a node
-    // with an "r" child is turned into that child's "y" child (a rotation),
-    // and a node without one is released and its "y" child taken next.
-    while (root != nullptr) {
-        if (TreeNode* r = root->rChild; r != nullptr) {
-            root->rChild = r->yChild;
-            r->yChild = root;
-            root = r;
-        } else {
-            TreeNode* next = root->yChild;
-            delete root;
-            root = next;
-        }
+    if (root == nullptr) {
+        return;
     }
+    freeTree(root->rChild);
+    freeTree(root->yChild);
+    delete root;
 }
 
 std::size_t countNodes(const TreeNode* root) {

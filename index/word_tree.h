@@ -6,13 +6,12 @@
 // empty prefix and holds no symbol.
 //
 // A read is found exactly when it is non-empty, made of the two symbols
-// only, and a prefix of the leading run of the two symbols of some word (the
-// whole word, when the word is made of them only, as every reduced word is).
-// So every word and every prefix of one is found, and nothing longer than a
-// word is.
+// only, and a prefix of the leading run of the two symbols of some word's
+// first kWordLength symbols (the whole word, when the word is made of them
+// only, as every reduced word is). So every word and every prefix of one is
+// found, and nothing longer than a word is.
 
 #include <cstddef>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,32 +30,28 @@ constexpr std::size_t mostTreeNodes(std::size_t wordLength) {
     return (std::size_t{2} << wordLength) - 1;
 }
 
-// The tree of all `words`: its root, which the caller owns and releases with
-// freeTree (ownTree hands it to an owner that does), or null for an empty
-// list. Words of n symbols give at most mostTreeNodes(n) nodes.
+// The tree of all `words`: its root, which the caller holds and releases
+// with freeTree, or null for an empty list. Words of n symbols give at most
+// mostTreeNodes(n) nodes.
 [[nodiscard]] TreeNode* buildTree(const std::vector<std::string>& words);
 
 // Enters `word`, creating the root first when `root` is null. A word enters
-// up to its first symbol that is neither kPurine nor kPyrimidine. Words of any length are
-// safe: no function here recurses along a path.
+// up to its first symbol that is neither kPurine nor kPyrimidine, and at
+// most its first kWordLength symbols: the tree is no deeper than a word and
+// its root, and freeTree goes down it one call per level.
 void insertWord(TreeNode*& root, const std::string& word);
 
 // Whether the tree finds `word`: true exactly when `word` is non-empty, made
-// of the two symbols only, and a prefix of the leading run of the two
-// symbols of a word entered (the whole word, for a word of them only), so
-// every entered word and every non-empty prefix of one is found. A null root (an empty
-// tree) finds nothing. Reads only; any length is safe.
+// of the two symbols only, and a prefix of what a word entered put in the
+// tree (the whole word, for a word of them only), so every entered word and
+// every non-empty prefix of one is found. A null root
+// (an empty tree) finds nothing. Reads only; a read of any length is safe.
 [[nodiscard]] bool findRead(const TreeNode* root, const std::string& word);
 
-// Releases every node; a null root is allowed. `root` must not be used after.
+// Releases every node, in post-order: the `rChild` subtree, the `yChild`
+// subtree, then the node itself. A null root is allowed and does nothing.
+// `root` must not be used after.
 void freeTree(TreeNode* root);
-
-// A tree with its one owner, which releases it with freeTree on every way
-// out, a failed test's included.
-using OwnedTree = std::unique_ptr<TreeNode, decltype(&freeTree)>;
-
-// Hands `root`, which may be null, to an owner.
-[[nodiscard]] inline OwnedTree ownTree(TreeNode* root) { return {root, freeTree}; }
 
 // The number of nodes, the root included.
 std::size_t countNodes(const TreeNode* root);

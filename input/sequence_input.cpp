@@ -101,9 +101,9 @@ std::vector<std::string> readsFromText(std::string_view bytes, char alphabetMode
     reads.reserve(countTextLines(text));
     adviseHugePages(reads.data(), reads.capacity() * sizeof(std::string));
     while (!text.empty()) {
-        const std::string_view line = takeTextLine(text);
-        std::string& read = reads.emplace_back(line.size(), '\0');
-        std::transform(line.begin(), line.end(), read.begin(),
+        const std::string_view word = takeTextLine(text);
+        std::string& convertedWord = reads.emplace_back(word.size(), '\0');
+        std::transform(word.begin(), word.end(), convertedWord.begin(),
                        [&symbols](char c) { return symbols[static_cast<unsigned char>(c)]; });
     }
     return reads;

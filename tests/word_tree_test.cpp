@@ -86,17 +86,28 @@ TEST(WordTree, EmptyTreeFindsNothing) {
     EXPECT_FALSE(findRead(root, ry("yry")));
 }
 
-// The program enters ten-symbol words only, but the library takes any: one
-// path a million nodes deep must not overflow the stack of any function.
-TEST(WordTree, VeryLongWordIsEnteredFoundCountedAndReleased) {
-    const std::string word(1000000, kPyrimidine);
+// A word longer than the word length enters its first kWordLength symbols
+// only, so that the tree, and the recursion of freeTree down it, is never
+// deeper than a word and its root. A read of any length is looked up safely.
+TEST(WordTree, LongWordEntersAWordsLengthAndLongReadIsNotFound) {
+    const std::string longWord(1000000, kPyrimidine);
     TreeNode* root = nullptr;
-    insertWord(root, word);
-    insertWord(root, ry("r") + word);
+    insertWord(root, longWord);
+    insertWord(root, kPurine + longWord);
     const OwnedTree owner = ownTree(root);
-    EXPECT_TRUE(findRead(root, word));
-    EXPECT_FALSE(findRead(root, word + ry("y")));
-    EXPECT_EQ(countNodes(root), 2 * word.size() + 2);
+    EXPECT_EQ(countNodes(root), 2 * kWordLength + 1);
+    EXPECT_TRUE(findRead(root, longWord.substr(0, kWordLength)));
+    EXPECT_FALSE(findRead(root, longWord.substr(0, kWordLength + 1)));
+    EXPECT_FALSE(findRead(root, longWord));
+}
+
+// The fullest tree there is, every word of the word length, is released
+// whole: under the sanitizers a node left behind is a leak, and one
+// released twice an error.
+TEST(WordTree, FullTreeIsReleasedWhole) {
+    TreeNode* root = buildTree(allRyWords());
+    EXPECT_EQ(countNodes(root), mostTreeNodes(kWordLength));
+    freeTree(root);
 }
 
 }  // namespace
