@@ -71,12 +71,15 @@ std::string roffLiteral(const std::string& text) {
     return literal;
 }
 
+// The messages, and the key wait's prompt ("The key wait", KEY WAIT).
 TEST(Documentation, StatesEveryMessageOfTheProgramWordForWord) {
     const std::string readme = withSingleSpaces(readDocument(RYCHECK_README));
     const std::string manual = readDocument(RYCHECK_MANUAL);
-    for (const std::string& message : failureMessages()) {
-        EXPECT_NE(readme.find("`" + message + "`"), std::string::npos) << "README: " << message;
-        EXPECT_NE(manual.find(roffLiteral(message)), std::string::npos) << "manual: " << message;
+    std::vector<std::string> texts = failureMessages();
+    texts.emplace_back(texts::kKeyPrompt);
+    for (const std::string& text : texts) {
+        EXPECT_NE(readme.find("`" + text + "`"), std::string::npos) << "README: " << text;
+        EXPECT_NE(manual.find(roffLiteral(text)), std::string::npos) << "manual: " << text;
     }
 }
 
