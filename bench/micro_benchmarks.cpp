@@ -115,7 +115,7 @@ void printReportOfOneHundredThousandReads(benchmark::State& state) {
     const std::vector<std::string> distinct =
         distinctWords(genomeWords(genome, kReduceToPurinesAndPyrimidines));
     const std::vector<PackedWord> packed = packWords(distinct);
-    const OwnedTree root = ownTree(buildTree(distinct));
+    TreeNode* root = buildTree(distinct);
     std::string readsText;
     std::uint64_t seed = 5;
     for (int i = 0; i < 100000; ++i) {
@@ -139,7 +139,7 @@ void printReportOfOneHundredThousandReads(benchmark::State& state) {
     const bool sunk = savedOutput >= 0 && sink >= 0 && dup2(sink, STDOUT_FILENO) >= 0;
     if (sunk) {
         for (auto _ : state) {
-            printReport(reads, packed, root.get());
+            printReport(reads, packed, root);
             handOverOutput();
         }
         dup2(savedOutput, STDOUT_FILENO);
@@ -152,6 +152,7 @@ void printReportOfOneHundredThousandReads(benchmark::State& state) {
     if (sink >= 0) {
         close(sink);
     }
+    freeTree(root);
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(reads.size()));
 }
 BENCHMARK(printReportOfOneHundredThousandReads)->Unit(benchmark::kMillisecond);
