@@ -2,8 +2,8 @@
 
 // The purine-pyrimidine tree: every word is a path from the root, a step to
 // `rChild` for each kPurine and to `yChild` for each kPyrimidine, the two
-// symbols of input/alphabet.h (r and y). The root itself stands for the
-// empty prefix and holds no symbol.
+// symbols of input/alphabet.h. The root itself stands for the empty prefix
+// and holds no symbol.
 //
 // A read is found exactly when it is non-empty, made of the two symbols
 // only, and a prefix of the leading run of the two symbols of some word's

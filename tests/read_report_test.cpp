@@ -46,7 +46,7 @@ TEST(ContainsWord, FindsEveryEntryOfAFullList) {
     for (const std::string& word : words) {
         ASSERT_TRUE(containsWord(packed, word)) << word;
         std::string changed = word;
-        changed.back() = 'a';
+        changed.back() = otherThanTheSymbols(0);
         ASSERT_FALSE(containsWord(packed, changed)) << changed;
     }
 }

@@ -64,14 +64,39 @@ inline std::string reduced(std::string_view bases) {
     return symbols;
 }
 
+// The n-th byte (0 or 1) of those that are neither of the program's two
+// symbols, for the cases of "any other byte".
+inline char otherThanTheSymbols(std::size_t n) {
+    std::string others;
+    for (const char candidate : std::string_view("acgtnx")) {
+        if (candidate != rycheck::kPurine && candidate != rycheck::kPyrimidine) {
+            others += candidate;
+        }
+    }
+    return others[n];
+}
+
 // A reduced word or read as the tests write it, "r" for kPurine and "y" for
-// kPyrimidine (any other byte as it is), in the program's two symbols: so a
-// table of cases holds no copy of the alphabet, and the program's symbols
-// come from input/alphabet.h alone.
+// kPyrimidine, "a" and "c" for two bytes that are neither (any other byte as
+// it is), in the program's symbols: so a table of cases holds no copy of the
+// alphabet, and the program's symbols come from input/alphabet.h alone.
 inline std::string ry(std::string_view notation) {
     std::string symbols(notation);
     for (char& symbol : symbols) {
-        symbol = symbol == 'r' ? rycheck::kPurine : symbol == 'y' ? rycheck::kPyrimidine : symbol;
+        switch (symbol) {
+            case 'r':
+                symbol = rycheck::kPurine;
+                break;
+            case 'y':
+                symbol = rycheck::kPyrimidine;
+                break;
+            case 'a':
+            case 'c':
+                symbol = otherThanTheSymbols(symbol == 'a' ? 0 : 1);
+                break;
+            default:
+                break;
+        }
     }
     return symbols;
 }
