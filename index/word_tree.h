@@ -44,8 +44,8 @@ void insertWord(TreeNode*& root, const std::string& word);
 // Whether the tree finds `word`: true exactly when `word` is non-empty, made
 // of the two symbols only, and a prefix of what a word entered put in the
 // tree (the whole word, for a word of them only), so every entered word and
-// every non-empty prefix of one is found. A null root
-// (an empty tree) finds nothing. Reads only; a read of any length is safe.
+// every non-empty prefix of one is found. A null root (an empty tree) finds
+// nothing. Reads only; a read of any length is safe.
 [[nodiscard]] bool findRead(const TreeNode* root, const std::string& word);
 
 // Releases every node, in post-order: the `rChild` subtree, the `yChild`

@@ -10,7 +10,7 @@
 
 namespace rycheck {
 
-// The symbols of a word.
+// How many symbols a word has.
 constexpr std::size_t kWordLength = 10;
 
 // The two symbols of the purine/pyrimidine reduction: "a" and "g" become

@@ -94,17 +94,6 @@ const MemoryCase kMemoryCases[] = {
      }},
 };
 
-// Whether this build can run the program under an address-space limit, and
-// if not, why.
-const char* whyNoAddressSpaceLimit() {
-#ifdef RYCHECK_SANITIZED
-    return "the sanitizers' runtime reserves more address space than any limit here";
-#else
-    return runsThroughEmulator() ? "qemu's user mode does not pass an address-space limit on"
-                                 : nullptr;
-#endif
-}
-
 // Under an address-space limit of 1 GiB.
 class TooLargeForMemory : public testing::TestWithParam<MemoryCase> {};
 

@@ -111,19 +111,6 @@ const QuietCase kQuietCases[] = {
 #endif
 };
 
-// Why this build cannot run a case under an address-space limit; nullptr
-// where it can.
-const char* whyNoAddressSpaceLimit() {
-#if defined(RYCHECK_SANITIZED)
-    return "the sanitizers' runtime reserves more address space than any limit here";
-#elif defined(_WIN32)
-    return "the harness sets no address-space limit on Windows";
-#else
-    return runsThroughEmulator() ? "qemu's user mode does not pass an address-space limit on"
-                                 : nullptr;
-#endif
-}
-
 class StandardError : public testing::TestWithParam<QuietCase> {};
 
 TEST_P(StandardError, StaysEmptyAndTheOutputAndStatusAreTheModels) {

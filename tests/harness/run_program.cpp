@@ -227,6 +227,17 @@ void failAtTheLimit(RunResult& result, bool reached, std::uintmax_t most = kLarg
 
 }  // namespace
 
+const char* whyNoAddressSpaceLimit() {
+#if defined(RYCHECK_SANITIZED)
+    return "the sanitizers' runtime reserves more address space than any limit here";
+#elif defined(_WIN32)
+    return "the harness sets no address-space limit on Windows";
+#else
+    return runsThroughEmulator() ? "qemu's user mode does not pass an address-space limit on"
+                                 : nullptr;
+#endif
+}
+
 void expectNoStandardError(const std::string& errors, const std::string& command) {
     constexpr std::size_t kShown = 1000;
     EXPECT_TRUE(errors.empty()) << "rycheck wrote " << errors.size()

@@ -68,6 +68,10 @@ struct RunOptions {
 // run that showed the "pause" prompt there fails its test.
 RunResult runRycheck(const ScratchDir& dir, const RunOptions& options = {});
 
+// Why this build cannot run the program under an address-space limit
+// (RunOptions::addressSpaceLimit), or nullptr where it can.
+const char* whyNoAddressSpaceLimit();
+
 // Fails the test, showing `command` and the start of `errors`, unless
 // `errors`, what a run of `command` wrote on standard error, is empty.
 void expectNoStandardError(const std::string& errors, const std::string& command);
